@@ -1,0 +1,42 @@
+# Tendora Seller: one entry point for building, running and testing the three parts.
+.PHONY: run test bench lint format setup build client cloud host install clean
+
+PREFIX ?= /usr/local
+
+run: setup build
+	@scripts/run.sh
+
+test: setup
+	@scripts/test.sh
+
+bench: setup build
+	@scripts/bench.sh
+
+lint: setup client
+	@scripts/lint.sh
+
+format:
+	@git ls-files --cached --others --exclude-standard -- 'host/*.cpp' 'host/*.h' 'cloud/*.cpp' 'cloud/*.h' \
+		| xargs -r clang-format -i
+	@cd client && npx prettier --write . --log-level warn
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	@scripts/build.sh all
+
+client: setup
+	@scripts/build.sh client
+
+cloud: setup
+	@scripts/build.sh cloud
+
+host: setup client
+	@scripts/build.sh host
+
+install: build
+	cmake --install build/host --prefix "$(PREFIX)"
+
+clean:
+	rm -rf build client/dist

@@ -1,0 +1,17 @@
+// Desktop notification: through the host when present, else the browser's when permission was granted.
+// Never fails; a notification that cannot be shown is simply dropped.
+import { invokeHost, isDesktopHost } from './bridge';
+
+export async function notify(title: string, body: string): Promise<void> {
+  try {
+    if (isDesktopHost()) {
+      await invokeHost('notify', { title, body });
+      return;
+    }
+    if (typeof Notification !== 'undefined' && Notification.permission === 'granted') {
+      new Notification(title, { body });
+    }
+  } catch {
+    // Swallowed on purpose: a missing notification must never break the caller.
+  }
+}
