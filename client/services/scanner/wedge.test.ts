@@ -1,0 +1,89 @@
+import { describe, expect, it } from 'vitest';
+import { EMPTY_WEDGE, wedgeStep, type TimedKey } from './wedge';
+
+// Keys as [key, milliseconds since the previous key]; modifiers spelled out where a case needs them.
+type Press = [string, number] | [string, number, Partial<TimedKey>];
+
+function run(presses: Press[]): string[] {
+  let state = EMPTY_WEDGE;
+  let time = 1000;
+  const scans: string[] = [];
+  for (const [key, gap, extra] of presses) {
+    time += gap;
+    const step = wedgeStep(state, { key, time, ...extra });
+    state = step.state;
+    if (step.scan !== null) scans.push(step.scan);
+  }
+  return scans;
+}
+
+const typed = (text: string, gap: number): Press[] => [...text].map((c): Press => [c, gap]);
+
+describe('wedgeStep', () => {
+  it.each<[string, Press[], string[]]>([
+    ['an EAN-13 at 10 ms then Enter', [...typed('4006381333931', 10), ['Enter', 10]], ['4006381333931']],
+    ['the same at 120 ms', [...typed('4006381333931', 120), ['Enter', 120]], []],
+    ['Tab as terminator', [...typed('ABC-123', 8), ['Tab', 8]], ['ABC-123']],
+    [
+      'a 250 ms pause drops what came before',
+      [...typed('999', 10), ['1', 250], ...typed('2345', 10), ['Enter', 10]],
+      ['12345'],
+    ],
+    ['two characters are not a scan', [...typed('ab', 5), ['Enter', 5]], []],
+    ['three characters are', [...typed('abc', 5), ['Enter', 5]], ['abc']],
+    ['an average of exactly 55 ms counts', [...typed('1234', 55), ['Enter', 300]], ['1234']],
+    [
+      'an average just above 55 ms does not',
+      [
+        ['1', 0],
+        ['2', 55],
+        ['3', 56],
+        ['Enter', 1],
+      ],
+      [],
+    ],
+    [
+      'Shift for a capital is ignored',
+      [
+        ['Shift', 5],
+        ['A', 5],
+        ['b', 5],
+        ['Shift', 5],
+        ['C', 5],
+        ['Enter', 5],
+      ],
+      ['AbC'],
+    ],
+    [
+      'a modifier chord clears the buffer',
+      [...typed('12345', 5), ['v', 5, { ctrlKey: true }], ['Enter', 5]],
+      [],
+    ],
+    [
+      'Alt and Meta clear it too',
+      [
+        ...typed('123', 5),
+        ['x', 5, { metaKey: true }],
+        ...typed('45', 5),
+        ['x', 5, { altKey: true }],
+        ...typed('678', 5),
+        ['Enter', 5],
+      ],
+      ['678'],
+    ],
+    ['Enter clears the buffer after a scan', [...typed('111', 5), ['Enter', 5], ['Enter', 5]], ['111']],
+    [
+      'a slow attempt leaves nothing for the next',
+      [...typed('222', 100), ['Enter', 5], ...typed('333', 5), ['Tab', 5]],
+      ['333'],
+    ],
+    ['an Enter alone is not a scan', [['Enter', 0]], []],
+  ])('%s', (_name, presses, scans) => {
+    expect(run(presses)).toEqual(scans);
+  });
+
+  it('leaves the state alone for named keys', () => {
+    const state = { buffer: '12', first: 10, last: 20 };
+    expect(wedgeStep(state, { key: 'ArrowLeft', time: 30 })).toEqual({ state, scan: null });
+  });
+});
