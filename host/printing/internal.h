@@ -1,0 +1,110 @@
+// Pieces shared by the printer module's source files and its tests; not part
+// of the host's interface.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <netinet/in.h>
+
+#include "printing/printing.h"
+
+namespace tendora::printing {
+
+inline constexpr std::uint16_t kRawPrintPort = 9100;
+inline constexpr std::chrono::milliseconds kProbeConnectTimeout{250};
+inline constexpr std::chrono::milliseconds kPrintConnectTimeout{3000};
+inline constexpr std::chrono::milliseconds kWriteTimeout{5000};
+inline constexpr std::chrono::milliseconds kSerialSettlePause{300};
+inline constexpr int kDefaultBaud = 9600;
+inline constexpr int kProbeRunLength = 64;
+
+struct LanPrinter {
+    std::string host;
+    std::uint16_t port = kRawPrintPort;
+};
+
+enum class SerialKind { usb, bluetooth, other };
+
+struct SerialPrinter {
+    std::string port;
+    SerialKind kind = SerialKind::other;
+};
+
+nlohmann::ordered_json to_json(const LanPrinter& printer);
+nlohmann::ordered_json to_json(const SerialPrinter& printer);
+
+// Probes port 9100 on every other host of the /24 around net's address.
+// Throws std::system_error when a probe thread cannot be started.
+std::vector<LanPrinter> scan_lan_9100(const NetworkSource& net);
+
+std::vector<SerialPrinter> list_serial_ports();
+
+// A value or an error text, for the few fallible steps inside the module.
+template <typename T>
+class Result {
+public:
+    static Result ok(T value) { return Result(std::move(value)); }
+    static Result fail(std::string message) { return Result(Failure{std::move(message)}); }
+
+    bool has_value() const { return std::holds_alternative<T>(state_); }
+    explicit operator bool() const { return has_value(); }
+    T& value() { return std::get<T>(state_); }
+    const std::string& error() const { return std::get<Failure>(state_).message; }
+
+private:
+    struct Failure {
+        std::string message;
+    };
+    explicit Result(T value) : state_(std::move(value)) {}
+    explicit Result(Failure failure) : state_(std::move(failure)) {}
+    std::variant<T, Failure> state_;
+};
+
+// Owns a file descriptor; closes it once.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd();
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+
+private:
+    int fd_ = -1;
+};
+
+// The operating system's description of an errno value.
+std::string errno_text(int err);
+
+// A numeric socket address, IPv4 or IPv6.
+struct SocketAddress {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+};
+
+// Parses "a.b.c.d:port" or "[v6]:port"; names are never resolved.
+Result<SocketAddress> parse_socket_address(const std::string& text);
+
+// Opens a TCP connection, giving up after the time-out. The socket is
+// returned in blocking mode.
+Result<Fd> connect_with_timeout(const SocketAddress& address, std::chrono::milliseconds timeout);
+
+// Sets a line speed that has no termios constant, through the kernel's
+// arbitrary-rate interface. Answers 0 or an errno value.
+int set_arbitrary_line_speed(int fd, int baud);
+
+// The text for a write that made no progress within its time-out.
+inline constexpr const char* kWriteTimedOut = "write timed out";
+
+}  // namespace tendora::printing
