@@ -34,6 +34,7 @@ export interface VariantLike {
 }
 
 export interface ProductLike<V extends VariantLike = VariantLike> {
+  _id?: string;
   status?: string | null;
   thumbnail?: MediaRef | null;
   images?: readonly MediaRef[] | null;
