@@ -1,0 +1,25 @@
+// A figure that `make bench` prints beside its target. Measured in a real browser page.
+export interface BenchContext {
+  /** A private local cloud with the demo shop, for figures that talk to the service. */
+  cloudUrl: string;
+}
+
+export interface Figure {
+  name: string;
+  unit: 'ms' | 's';
+  target: string;
+  measure(ctx: BenchContext): Promise<number>;
+}
+
+/** Median of `runs` timings of `work`, after one warm-up. */
+export async function medianMs(work: () => unknown, runs = 15): Promise<number> {
+  await work();
+  const times: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    const start = performance.now();
+    await work();
+    times.push(performance.now() - start);
+  }
+  times.sort((a, b) => a - b);
+  return times[Math.floor(times.length / 2)] ?? 0;
+}
