@@ -1,0 +1,31 @@
+// The receipt printer: ESC/POS encoding, settings, dispatch to the printer and HTML printing.
+export * from './escpos';
+export * from './config';
+export type { PrintSeller, ReceiptAddress, ReceiptItem, ReceiptRecord } from './receipt';
+export {
+  createPrinterService,
+  discoverPrinters,
+  isWebPrinterHost,
+  likelyReceiptPrinter,
+  printerCandidates,
+  printerReady,
+  printerService,
+  printerTarget,
+  printerTestPage,
+  sendReceipt,
+  silentPrintHost,
+  webPrinters,
+  WEB_NO_DEVICE,
+} from './service';
+export type {
+  DiscoveredPrinters,
+  LanPrinter,
+  PrinterCandidate,
+  PrinterIO,
+  SendReceiptOptions,
+  SerialPrinter,
+  SystemPrinter,
+} from './service';
+export { createWebPrinters, DRIVER_HOLDS_PRINTER, NO_PRINTER_SELECTED, USB_CHUNK } from './webDevices';
+export type { WebPrinter, WebPrinters } from './webDevices';
+export { printHTML } from './printHtml';
