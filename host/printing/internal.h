@@ -107,4 +107,14 @@ int set_arbitrary_line_speed(int fd, int baud);
 // The text for a write that made no progress within its time-out.
 inline constexpr const char* kWriteTimedOut = "write timed out";
 
+enum class FdKind { socket, terminal };
+
+// Writes every byte to a non-blocking descriptor, retrying partial writes;
+// fails when no byte could be written for `stall_timeout`.
+std::optional<std::string> write_all(int fd, FdKind kind, const std::vector<std::uint8_t>& bytes,
+                                     std::chrono::milliseconds stall_timeout);
+
+// Answers 0 or an errno value.
+int set_nonblocking(int fd);
+
 }  // namespace tendora::printing

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -73,25 +72,6 @@ public:
 
     int fd() const { return fd_.get(); }
 
-    // Writes everything; a write that makes no progress for 5 s fails.
-    std::optional<std::string> write_all(const std::vector<std::uint8_t>& bytes) const {
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t n = ::write(fd(), bytes.data() + written, bytes.size() - written);
-            if (n >= 0) {
-                written += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) return errno_text(errno);
-            pollfd pfd{fd(), POLLOUT, 0};
-            const int ready = ::poll(&pfd, 1, static_cast<int>(kWriteTimeout.count()));
-            if (ready == 0) return std::string(kWriteTimedOut);
-            if (ready < 0 && errno != EINTR) return errno_text(errno);
-        }
-        return std::nullopt;
-    }
-
 private:
     explicit SerialPort(Fd fd) : fd_(std::move(fd)) {}
     Fd fd_;
@@ -106,7 +86,7 @@ Outcome print_escpos_serial(const std::string& port_name, std::optional<int> bau
     auto port = SerialPort::open(port_name, baud.value_or(kDefaultBaud));
     if (!port) return failure("could not open " + port_name + " - " + port.error());
 
-    if (auto error = port.value().write_all(bytes))
+    if (auto error = write_all(port.value().fd(), FdKind::terminal, bytes, kWriteTimeout))
         return failure("serial write failed on " + port_name + " - " + *error);
 
     // A failed drain is not worth failing a receipt that was written.

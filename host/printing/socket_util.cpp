@@ -111,4 +111,32 @@ Result<Fd> connect_with_timeout(const SocketAddress& address, std::chrono::milli
     return Result<Fd>::ok(std::move(fd));
 }
 
+int set_nonblocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return errno;
+    return 0;
+}
+
+std::optional<std::string> write_all(int fd, FdKind kind, const std::vector<std::uint8_t>& bytes,
+                                     std::chrono::milliseconds stall_timeout) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const std::uint8_t* data = bytes.data() + written;
+        const std::size_t left = bytes.size() - written;
+        // A printer that hangs up must fail the write, not raise SIGPIPE.
+        const ssize_t n = kind == FdKind::socket ? ::send(fd, data, left, MSG_NOSIGNAL) : ::write(fd, data, left);
+        if (n >= 0) {
+            written += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return errno_text(errno);
+        pollfd pfd{fd, POLLOUT, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>(stall_timeout.count()));
+        if (ready == 0) return std::string(kWriteTimedOut);
+        if (ready < 0 && errno != EINTR) return errno_text(errno);
+    }
+    return std::nullopt;
+}
+
 }  // namespace tendora::printing

@@ -105,6 +105,8 @@ TEST(PrintEscposSerial, FailsToOpenAPortHeldByAnotherProgram) {
     ASSERT_GE(holder, 0);
     if (holder == 0) {
         // Another printing program: holds the port the same exclusive way.
+        ::close(ready[0]);
+        ::close(release[1]);
         const int fd = ::open(pty->slave.c_str(), O_RDWR | O_NOCTTY);
         const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::ioctl(fd, TIOCEXCL) == 0;
         const char state = held ? 'y' : 'n';
@@ -162,7 +164,8 @@ TEST(PrintEscposSerial, GivesUpOnAPortThatStopsTakingBytes) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(*outcome.error, "serial write failed on " + pty->slave + " - write timed out");
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
-    EXPECT_LT(waited, std::chrono::milliseconds(8000));
+    // The time-out counts from the last byte taken, and buffers drain in steps.
+    EXPECT_LT(waited, std::chrono::milliseconds(11000));
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST(PrintEscpos, GivesUpOnAPrinterThatStopsReading) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(*outcome.error, "printer write failed: write timed out");
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
-    EXPECT_LT(waited, std::chrono::milliseconds(8000));
+    // The time-out counts from the last byte taken, and buffers drain in steps.
+    EXPECT_LT(waited, std::chrono::milliseconds(11000));
 }
 
 TEST(PrintEscposSpooler, AlwaysAnswersTheFixedError) {
