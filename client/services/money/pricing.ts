@@ -21,8 +21,9 @@ export const MPESA_FEE_RATE = 0.015;
 export const CARD_FEE_RATE = 0.039;
 export const DEFAULT_MONEY_PREFIX = 'Ksh';
 
-// The few product and variant fields these rules read; the full records carry many more.
-export interface MediaRef {
+// The few product and variant fields these rules read, loosely typed so that records from the
+// wire, the local tables and the import all fit; the full record is services/records/product.ts.
+export interface MediaLike {
   url?: string | null;
 }
 
@@ -36,8 +37,8 @@ export interface VariantLike {
 export interface ProductLike<V extends VariantLike = VariantLike> {
   _id?: string;
   status?: string | null;
-  thumbnail?: MediaRef | null;
-  images?: readonly MediaRef[] | null;
+  thumbnail?: MediaLike | null;
+  images?: readonly MediaLike[] | null;
   variants?: readonly V[] | null;
 }
 

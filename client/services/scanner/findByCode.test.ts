@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { findByCode, type CodedProduct } from './findByCode';
+import type { Product } from '../records/product';
+import { findByCode } from './findByCode';
 
-const shirt: CodedProduct = {
+const shirt: Product = {
   _id: 'p-shirt',
   barcode: '5000000000001',
   sku: 'SHIRT',
@@ -10,7 +11,7 @@ const shirt: CodedProduct = {
     { _id: 'v-shirt-s', sku: '5000000000002', barcode: '6000000000001' },
   ],
 };
-const mug: CodedProduct = {
+const mug: Product = {
   _id: 'p-mug',
   barcode: '5000000000002',
   sku: ' ABC-1 ',
@@ -19,7 +20,7 @@ const mug: CodedProduct = {
     { _id: 'v-mug-blue', sku: 'MUG-BLUE', barcode: '6000000000001' },
   ],
 };
-const soap: CodedProduct = { _id: 'p-soap', barcode: 'SOAP-9', sku: 'mug-blue' };
+const soap: Product = { _id: 'p-soap', barcode: 'SOAP-9', sku: 'mug-blue' };
 const catalogue = [shirt, mug, soap];
 
 describe('findByCode', () => {
@@ -42,19 +43,20 @@ describe('findByCode', () => {
   });
 
   it('prefers a variant barcode over a variant SKU within one product', () => {
-    const both: CodedProduct = {
+    const both: Product = {
       _id: 'p',
       variants: [
         { _id: 'by-sku', sku: 'X1' },
-        { _id: 'by-barcode', barcode: 'x1' },
+        { _id: 'by-barcode', barcode: 'x1', stock: 3 },
       ],
     };
-    expect(findByCode([both], 'X1')?.variant?._id).toBe('by-barcode');
+    // The match keeps the caller's record types: the variant is a full product variant.
+    expect(findByCode([both], 'X1')?.variant?.stock).toBe(3);
   });
 
   it('prefers any product barcode over an earlier product SKU', () => {
-    const a: CodedProduct = { _id: 'a', sku: 'K' };
-    const b: CodedProduct = { _id: 'b', barcode: 'k' };
+    const a: Product = { _id: 'a', sku: 'K' };
+    const b: Product = { _id: 'b', barcode: 'k' };
     expect(findByCode([a, b], 'k')?.product._id).toBe('b');
   });
 

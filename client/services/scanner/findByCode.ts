@@ -10,7 +10,11 @@ export interface CodedProduct<V extends CodedVariant = CodedVariant> extends Pro
   barcode?: string | null;
 }
 
-export type CodeMatch<P, V> = { product: P; variant: V } | { product: P; variant?: undefined };
+/** The variant record type a product record carries. */
+export type VariantOf<P extends CodedProduct> = NonNullable<P['variants']>[number];
+
+export type CodeMatch<P extends CodedProduct> =
+  { product: P; variant: VariantOf<P> } | { product: P; variant?: undefined };
 
 function norm(value: unknown): string {
   return value == null ? '' : String(value).trim().toLowerCase();
@@ -21,14 +25,14 @@ function norm(value: unknown): string {
  * product (barcodes before SKUs), so a variant of an earlier product beats any product-level code;
  * then product barcodes, then product SKUs.
  */
-export function findByCode<V extends CodedVariant, P extends CodedProduct<V>>(
+export function findByCode<P extends CodedProduct>(
   products: readonly P[],
   code: string | null | undefined,
-): CodeMatch<P, V> | null {
+): CodeMatch<P> | null {
   const wanted = norm(code);
   if (wanted === '') return null;
   for (const product of products) {
-    const variants = activeVariants<V>(product);
+    const variants: VariantOf<P>[] = activeVariants(product);
     const variant =
       variants.find((v) => norm(v.barcode) === wanted) ?? variants.find((v) => norm(v.sku) === wanted);
     if (variant) return { product, variant };
