@@ -1,11 +1,12 @@
 // Desktop notification: through the host when present, else the browser's when permission was granted.
 // Never fails; a notification that cannot be shown is simply dropped.
-import { invokeHost, isDesktopHost } from './bridge';
+import { hostBridge } from './bridge';
 
 export async function notify(title: string, body: string): Promise<void> {
   try {
-    if (isDesktopHost()) {
-      await invokeHost('notify', { title, body });
+    const host = hostBridge();
+    if (host) {
+      await host.notification.sendNotification({ title, body });
       return;
     }
     if (typeof Notification !== 'undefined' && Notification.permission === 'granted') {
