@@ -1,6 +1,6 @@
 // The design system: every screen builds from these.
 export * from './theme/tokens';
-export { ensureStyles, type Tone } from './theme/styles';
+export { ensureStyles, ensureStyleSheet, type Tone } from './theme/styles';
 export * from './ui/Button';
 export * from './ui/Spinner';
 export * from './ui/Text';

@@ -228,13 +228,16 @@ ${toneRules()}
 `;
 }
 
-const STYLE_ID = 'tendora-components';
-
-/** Puts the stylesheet into the document once; safe to call from every component module. */
-export function ensureStyles(): void {
-  if (typeof document === 'undefined' || document.getElementById(STYLE_ID)) return;
+/** Puts a stylesheet into the document once, under its id; safe to call from every module that needs it. */
+export function ensureStyleSheet(id: string, css: () => string): void {
+  if (typeof document === 'undefined' || document.getElementById(id)) return;
   const el = document.createElement('style');
-  el.id = STYLE_ID;
-  el.textContent = componentCss();
+  el.id = id;
+  el.textContent = css();
   document.head.appendChild(el);
+}
+
+/** The component stylesheet; every component module calls this when it loads. */
+export function ensureStyles(): void {
+  ensureStyleSheet('tendora-components', componentCss);
 }

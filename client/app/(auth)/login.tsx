@@ -1,0 +1,310 @@
+import { useState } from 'react';
+import { Link, useLocation, useNavigate } from 'react-router-dom';
+import { AuthFrame } from '@/components/auth/AuthFrame';
+import { useAttemptGuard, useCountdown } from '@/components/auth/hooks';
+import {
+  CHALLENGE_EXPIRED,
+  channelLabel,
+  codeSentSubtitle,
+  countdownLabel,
+  isChallengeExpired,
+  parseCodeDispatch,
+  validateLoginChallenge,
+  type CodeDispatch,
+  type LoginChallenge,
+} from '@/components/auth/lib/challenge';
+import { authErrorMessage } from '@/components/auth/lib/errors';
+import { emailError } from '@/components/auth/lib/validators';
+import { Button } from '@/components/ui/Button';
+import { CodeInput } from '@/components/ui/CodeInput';
+import { codeOf, emptyCode, isCodeComplete } from '@/components/ui/codeEntry';
+import { RadioGroup } from '@/components/ui/controls';
+import { PasswordField, TextField } from '@/components/ui/fields';
+import { authAPI } from '@/services/api/auth';
+import { useAuthStore } from '@/stores/auth';
+
+type Step = 0 | 1 | 2;
+type Busy = null | 'login' | 'send' | 'verify';
+
+export default function LoginScreen() {
+  const navigate = useNavigate();
+  const location = useLocation();
+  const login = useAuthStore((s) => s.login);
+  const completeLogin = useAuthStore((s) => s.completeLogin);
+  const guard = useAttemptGuard();
+  const countdown = useCountdown();
+
+  const [step, setStep] = useState<Step>(0);
+  const [email, setEmail] = useState('');
+  const [password, setPassword] = useState('');
+  const [fieldError, setFieldError] = useState<string | null>(null);
+  const [message, setMessage] = useState<string | null>(null);
+  const [busy, setBusy] = useState<Busy>(null);
+  const [challenge, setChallenge] = useState<LoginChallenge | null>(null);
+  const [channel, setChannel] = useState('email');
+  const [sent, setSent] = useState<CodeDispatch | null>(null);
+  const [digits, setDigits] = useState(emptyCode);
+
+  const codeShown = sent !== null && sent.channel === channel;
+
+  // Runs one request for the current attempt; its outcome is dropped once the user went back or left.
+  async function run<T>(
+    kind: Busy,
+    request: () => Promise<T>,
+    onDone: (value: T) => void | Promise<void>,
+    fallback: string,
+  ) {
+    const attempt = guard.take();
+    setBusy(kind);
+    setMessage(null);
+    try {
+      const value = await request();
+      if (!guard.isCurrent(attempt)) return;
+      await onDone(value);
+    } catch (err) {
+      if (guard.isCurrent(attempt)) setMessage(authErrorMessage(err, fallback));
+    } finally {
+      if (guard.isCurrent(attempt)) setBusy(null);
+    }
+  }
+
+  function forgetCode() {
+    setSent(null);
+    setDigits(emptyCode());
+  }
+
+  function back() {
+    guard.move();
+    setBusy(null);
+    setMessage(null);
+    setFieldError(null);
+    if (step === 2) {
+      setChallenge(null);
+      forgetCode();
+      countdown.reset();
+      setChannel('email');
+      setStep(1);
+    } else if (step === 1) {
+      setPassword('');
+      setStep(0);
+    } else {
+      void navigate(-1);
+    }
+  }
+
+  function continueWithEmail() {
+    const error = emailError(email);
+    setFieldError(error);
+    if (!error) {
+      setMessage(null);
+      setStep(1);
+    }
+  }
+
+  function signIn() {
+    if (!password) {
+      setFieldError('Password is required');
+      return;
+    }
+    setFieldError(null);
+    void run(
+      'login',
+      async () => validateLoginChallenge(await login(email.trim(), password)),
+      (c) => {
+        setChallenge(c);
+        setChannel('email');
+        forgetCode();
+        countdown.reset();
+        setStep(2);
+      },
+      'Login failed. Please try again.',
+    );
+  }
+
+  function sendCode() {
+    if (!challenge) return;
+    if (isChallengeExpired(challenge)) {
+      setMessage(CHALLENGE_EXPIRED);
+      return;
+    }
+    const requested = channel;
+    void run(
+      'send',
+      async () =>
+        parseCodeDispatch(
+          (await authAPI.sendLoginCode({ challenge_id: challenge.challenge_id, channel: requested })).data,
+          requested,
+        ),
+      (d) => {
+        setSent(d);
+        setDigits(emptyCode());
+        countdown.start(d.resend_after_seconds);
+      },
+      'Failed to send verification code. Try email instead if WhatsApp is unavailable.',
+    );
+  }
+
+  function verify(code: string) {
+    if (!challenge || !codeShown || code.length !== 6 || busy === 'verify') return;
+    void run(
+      'verify',
+      async () => (await authAPI.verifyLoginCode({ challenge_id: challenge.challenge_id, code })).data,
+      async (reply) => {
+        // The session gate leaves the sign-in screens once the session is open.
+        await completeLogin(reply);
+      },
+      'Invalid verification code',
+    ).then(() => {
+      if (!useAuthStore.getState().isAuthenticated) setDigits(emptyCode());
+    });
+  }
+
+  function chooseChannel(next: string) {
+    setChannel(next);
+    setMessage(null);
+    if (sent && sent.channel !== next) forgetCode();
+  }
+
+  const canLeave = location.key !== 'default';
+  const progress = { value: step + 1, max: 3 };
+
+  if (step === 0) {
+    return (
+      <AuthFrame
+        title={['Welcome', 'back']}
+        subtitle="Enter your email to continue"
+        onBack={canLeave ? back : undefined}
+        progress={progress}
+        onSubmit={continueWithEmail}
+        footer={
+          <p className="auth-links">
+            New to Tendora?{' '}
+            <Link className="td-link" to="/register">
+              Create an account
+            </Link>
+          </p>
+        }
+      >
+        <TextField
+          label="Email"
+          type="email"
+          autoComplete="email"
+          autoFocus
+          value={email}
+          onChange={(v) => {
+            setEmail(v);
+            setFieldError(null);
+          }}
+          error={fieldError}
+          placeholder="you@yourshop.co.ke"
+        />
+        <Button type="submit" size="lg" fullWidth>
+          Continue
+        </Button>
+      </AuthFrame>
+    );
+  }
+
+  if (step === 1) {
+    return (
+      <AuthFrame
+        title={['Enter your', 'password']}
+        subtitle={`Signing in as ${email.trim()}`}
+        onBack={back}
+        progress={progress}
+        onSubmit={signIn}
+        message={message ? { tone: 'critical', text: message } : null}
+        footer={
+          <p className="auth-links">
+            <Link className="td-link" to="/forgot-password">
+              Forgot password?
+            </Link>
+          </p>
+        }
+      >
+        <PasswordField
+          label="Password"
+          autoFocus
+          value={password}
+          onChange={(v) => {
+            setPassword(v);
+            setFieldError(null);
+          }}
+          error={fieldError}
+        />
+        <Button type="submit" size="lg" fullWidth loading={busy === 'login'}>
+          Sign In
+        </Button>
+      </AuthFrame>
+    );
+  }
+
+  const destinations = challenge?.destinations ?? [];
+  return (
+    <AuthFrame
+      title={codeShown ? ['Enter your', 'login code'] : ['Choose how to', 'receive your code']}
+      subtitle={
+        codeShown ? codeSentSubtitle(sent) : 'Choose a delivery method, then send your verification code.'
+      }
+      onBack={back}
+      progress={progress}
+      onSubmit={() => (codeShown ? verify(codeOf(digits)) : sendCode())}
+      message={message ? { tone: 'critical', text: message } : null}
+    >
+      <RadioGroup
+        label="Delivery method"
+        card
+        value={channel}
+        onChange={chooseChannel}
+        disabled={busy !== null}
+        options={destinations.map((d) => ({
+          value: d.channel,
+          label: channelLabel(d.channel),
+          description: d.masked,
+        }))}
+      />
+      {codeShown ? (
+        <>
+          <CodeInput
+            label="Login code"
+            digits={digits}
+            onChange={setDigits}
+            onComplete={verify}
+            disabled={busy === 'verify'}
+            autoFocus
+          />
+          <div className="auth-actions">
+            <Button
+              type="submit"
+              size="lg"
+              fullWidth
+              loading={busy === 'verify'}
+              disabled={!isCodeComplete(digits)}
+            >
+              Verify
+            </Button>
+            <Button
+              variant="secondary"
+              fullWidth
+              loading={busy === 'send'}
+              disabled={countdown.secondsLeft > 0 || busy !== null}
+              onClick={sendCode}
+            >
+              {countdownLabel('Resend code', countdown.secondsLeft)}
+            </Button>
+          </div>
+        </>
+      ) : (
+        <Button
+          type="submit"
+          size="lg"
+          fullWidth
+          loading={busy === 'send'}
+          disabled={countdown.secondsLeft > 0}
+        >
+          {countdownLabel('Send code', countdown.secondsLeft)}
+        </Button>
+      )}
+    </AuthFrame>
+  );
+}

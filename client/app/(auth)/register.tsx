@@ -1,0 +1,376 @@
+import { useState, type ReactNode } from 'react';
+import { Link, useNavigate } from 'react-router-dom';
+import { useAfterSignInStore } from '@/components/auth/afterSignIn';
+import { AuthFrame } from '@/components/auth/AuthFrame';
+import { CountryPicker } from '@/components/auth/CountryPicker';
+import { useAttemptGuard, useCountdown } from '@/components/auth/hooks';
+import { countdownLabel } from '@/components/auth/lib/challenge';
+import { authErrorMessage } from '@/components/auth/lib/errors';
+import {
+  ALREADY_REGISTERED,
+  CATEGORIES,
+  EMPTY_REGISTRATION,
+  EXPERIENCE_LEVELS,
+  firstInvalidStep,
+  isAlreadyRegistered,
+  REGISTRATION_STEPS,
+  registerBody,
+  SALES_CHANNELS,
+  STEP,
+  validateRegistrationStep,
+  type RegistrationErrors,
+  type RegistrationValues,
+} from '@/components/auth/lib/registration';
+import { PasswordChecklist } from '@/components/auth/PasswordChecklist';
+import { Button } from '@/components/ui/Button';
+import { CodeInput } from '@/components/ui/CodeInput';
+import { codeOf, emptyCode, isCodeComplete } from '@/components/ui/codeEntry';
+import { Checkbox, RadioGroup } from '@/components/ui/controls';
+import { PasswordField, PhoneField, TextField } from '@/components/ui/fields';
+import { Text } from '@/components/ui/Text';
+import { authAPI } from '@/services/api/auth';
+import { sellerAPI } from '@/services/api/seller';
+import { SESSION_KEYS, writeSessionKey } from '@/services/api/session';
+import { useAuthStore } from '@/stores/auth';
+
+const RESEND_SECONDS = 60;
+const THEMES_PATH = '/online-store/themes';
+
+type Busy = null | 'send' | 'verify' | 'register';
+
+export default function RegisterScreen() {
+  const navigate = useNavigate();
+  const completeLogin = useAuthStore((s) => s.completeLogin);
+  const guard = useAttemptGuard();
+  const countdown = useCountdown();
+
+  const [step, setStep] = useState<number>(STEP.email);
+  const [values, setValues] = useState<RegistrationValues>(EMPTY_REGISTRATION);
+  const [errors, setErrors] = useState<RegistrationErrors>({});
+  const [digits, setDigits] = useState(emptyCode);
+  const [message, setMessage] = useState<string | null>(null);
+  const [busy, setBusy] = useState<Busy>(null);
+
+  function set<K extends keyof RegistrationValues>(key: K, value: RegistrationValues[K]) {
+    setValues((v) => ({ ...v, [key]: value }));
+    setErrors((e) => ({ ...e, [key]: undefined }));
+  }
+
+  async function run<T>(
+    kind: Busy,
+    request: () => Promise<T>,
+    onDone: (value: T) => void | Promise<void>,
+    onFail: (err: unknown) => string,
+  ) {
+    const attempt = guard.take();
+    setBusy(kind);
+    setMessage(null);
+    try {
+      const value = await request();
+      if (guard.isCurrent(attempt)) await onDone(value);
+    } catch (err) {
+      if (guard.isCurrent(attempt)) setMessage(onFail(err));
+    } finally {
+      if (guard.isCurrent(attempt)) setBusy(null);
+    }
+  }
+
+  function goTo(next: number) {
+    guard.move();
+    setBusy(null);
+    setMessage(null);
+    setErrors({});
+    setStep(next);
+  }
+
+  function back() {
+    if (step === STEP.verify) {
+      setDigits(emptyCode());
+      goTo(STEP.email);
+    } else if (step === STEP.email) {
+      guard.move();
+      void navigate(-1);
+    } else {
+      goTo(step - 1);
+    }
+  }
+
+  function sendCode(thenStep: number | null) {
+    void run(
+      'send',
+      () => authAPI.sendVerificationCode({ email: values.email.trim() }),
+      () => {
+        countdown.start(RESEND_SECONDS);
+        setDigits(emptyCode());
+        if (thenStep !== null) goTo(thenStep);
+      },
+      (err) => authErrorMessage(err, 'Failed to send verification code'),
+    );
+  }
+
+  function verify(code: string) {
+    if (code.length !== 6 || busy === 'verify') return;
+    void run(
+      'verify',
+      () => authAPI.verifyEmail({ email: values.email.trim(), code }),
+      () => goTo(STEP.about),
+      (err) => {
+        setDigits(emptyCode());
+        return authErrorMessage(err, 'Invalid verification code');
+      },
+    );
+  }
+
+  function register() {
+    const invalid = firstInvalidStep(values);
+    if (invalid) {
+      goTo(invalid.step);
+      setErrors(invalid.errors);
+      return;
+    }
+    const body = registerBody(values);
+    const phone = values.mpesaPhone.trim();
+    void run(
+      'register',
+      async () => (await authAPI.register(body)).data,
+      async (reply) => {
+        const token = reply?.token;
+        if (token) writeSessionKey(SESSION_KEYS.token, token);
+        if (phone) {
+          try {
+            await sellerAPI.updatePayoutSettings({
+              payout_method: 'mpesa',
+              mpesa_type: 'personal',
+              mpesa_phone: phone,
+            });
+          } catch {
+            // The payout number can be set again in the payment settings; registration is done.
+          }
+        }
+        useAfterSignInStore.getState().setPath(THEMES_PATH);
+        try {
+          await completeLogin({ token, seller: reply?.seller });
+        } catch (err) {
+          useAfterSignInStore.getState().setPath('/');
+          throw err;
+        }
+      },
+      (err) =>
+        isAlreadyRegistered(err)
+          ? ALREADY_REGISTERED
+          : authErrorMessage(err, 'Registration failed. Please try again.'),
+    );
+  }
+
+  function next() {
+    if (step === STEP.verify) {
+      verify(codeOf(digits));
+      return;
+    }
+    const stepErrors = validateRegistrationStep(step, values);
+    setErrors(stepErrors);
+    if (Object.keys(stepErrors).length > 0) return;
+    if (step === STEP.email) sendCode(STEP.verify);
+    else if (step === STEP.password) register();
+    else goTo(step + 1);
+  }
+
+  const meta = REGISTRATION_STEPS[step] ?? REGISTRATION_STEPS[0];
+  const subtitle = step === STEP.verify ? `${meta?.subtitle ?? ''}${values.email.trim()}` : meta?.subtitle;
+  const lastStep = step === STEP.password;
+
+  return (
+    <AuthFrame
+      title={meta?.title ?? ['Create your', 'account']}
+      subtitle={subtitle}
+      onBack={back}
+      progress={{ value: step + 1, max: REGISTRATION_STEPS.length }}
+      onSubmit={next}
+      message={message ? { tone: 'critical', text: message } : null}
+      footer={
+        step === STEP.email ? (
+          <p className="auth-links">
+            Already have an account?{' '}
+            <Link className="td-link" to="/login">
+              Sign in
+            </Link>
+          </p>
+        ) : null
+      }
+    >
+      <Text variant="micro" tone="subdued">
+        Step {step + 1} of {REGISTRATION_STEPS.length}
+      </Text>
+      {step === STEP.email ? (
+        <TextField
+          label="Email"
+          type="email"
+          autoComplete="email"
+          autoFocus
+          value={values.email}
+          onChange={(v) => set('email', v)}
+          error={errors.email}
+          placeholder="you@yourshop.co.ke"
+        />
+      ) : null}
+
+      {step === STEP.verify ? (
+        <>
+          <CodeInput
+            label="Verification code"
+            digits={digits}
+            onChange={setDigits}
+            onComplete={verify}
+            disabled={busy === 'verify'}
+            autoFocus
+          />
+          <Button
+            variant="secondary"
+            fullWidth
+            loading={busy === 'send'}
+            disabled={countdown.secondsLeft > 0 || busy !== null}
+            onClick={() => sendCode(null)}
+          >
+            {countdownLabel('Resend code', countdown.secondsLeft)}
+          </Button>
+        </>
+      ) : null}
+
+      {step === STEP.about ? (
+        <div className="auth-row">
+          <TextField
+            label="First name"
+            autoComplete="given-name"
+            autoFocus
+            value={values.firstName}
+            onChange={(v) => set('firstName', v)}
+            error={errors.firstName}
+          />
+          <TextField
+            label="Last name"
+            autoComplete="family-name"
+            value={values.lastName}
+            onChange={(v) => set('lastName', v)}
+            error={errors.lastName}
+          />
+        </div>
+      ) : null}
+
+      {step === STEP.category ? (
+        <ChoiceError error={errors.category}>
+          <RadioGroup
+            label="Store category"
+            card
+            columns={2}
+            value={values.category}
+            onChange={(v) => set('category', v)}
+            options={CATEGORIES.map((c) => ({ value: c.key, label: c.label }))}
+          />
+        </ChoiceError>
+      ) : null}
+
+      {step === STEP.channels ? (
+        <ChoiceError error={errors.salesChannels}>
+          <div className="td-choice-group" data-columns="2" role="group" aria-label="Sales channels">
+            {SALES_CHANNELS.map((c) => (
+              <Checkbox
+                key={c.key}
+                card
+                label={c.label}
+                checked={values.salesChannels.includes(c.key)}
+                onChange={(on) =>
+                  set(
+                    'salesChannels',
+                    on
+                      ? SALES_CHANNELS.map((x) => x.key).filter(
+                          (k) => k === c.key || values.salesChannels.includes(k),
+                        )
+                      : values.salesChannels.filter((k) => k !== c.key),
+                  )
+                }
+              />
+            ))}
+          </div>
+        </ChoiceError>
+      ) : null}
+
+      {step === STEP.experience ? (
+        <ChoiceError error={errors.experience}>
+          <RadioGroup
+            label="Experience"
+            card
+            value={values.experience}
+            onChange={(v) => set('experience', v)}
+            options={EXPERIENCE_LEVELS.map((c) => ({ value: c.key, label: c.label }))}
+          />
+        </ChoiceError>
+      ) : null}
+
+      {step === STEP.store ? (
+        <>
+          <TextField
+            label="Store name"
+            autoComplete="organization"
+            autoFocus
+            value={values.storeName}
+            onChange={(v) => set('storeName', v)}
+            error={errors.storeName}
+          />
+          <CountryPicker value={values.country} onChange={(v) => set('country', v)} error={errors.country} />
+        </>
+      ) : null}
+
+      {step === STEP.password ? (
+        <>
+          <PasswordField
+            label="Password"
+            autoComplete="new-password"
+            autoFocus
+            value={values.password}
+            onChange={(v) => set('password', v)}
+            error={errors.password}
+          />
+          <PasswordChecklist password={values.password} />
+          <PasswordField
+            label="Confirm password"
+            autoComplete="new-password"
+            value={values.confirmPassword}
+            onChange={(v) => set('confirmPassword', v)}
+            error={errors.confirmPassword}
+          />
+          <PhoneField
+            label="M-Pesa phone (optional)"
+            placeholder="0712345678"
+            value={values.mpesaPhone}
+            onChange={(v) => set('mpesaPhone', v)}
+            error={errors.mpesaPhone}
+            hint="Where your sales payouts go. You can add it later."
+          />
+        </>
+      ) : null}
+
+      <Button
+        type="submit"
+        size="lg"
+        fullWidth
+        loading={busy === (step === STEP.email ? 'send' : step === STEP.verify ? 'verify' : 'register')}
+        disabled={step === STEP.verify && !isCodeComplete(digits)}
+      >
+        {lastStep ? 'Create store' : step === STEP.verify ? 'Verify' : 'Continue'}
+      </Button>
+    </AuthFrame>
+  );
+}
+
+function ChoiceError({ error, children }: { error?: string; children: ReactNode }) {
+  return (
+    <div className="td-field">
+      {children}
+      {error ? (
+        <span className="td-field-error" role="alert">
+          {error}
+        </span>
+      ) : null}
+    </div>
+  );
+}
