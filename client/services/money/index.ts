@@ -1,0 +1,3 @@
+// Every screen takes its money rules from here.
+export * from './cents';
+export * from './pricing';
