@@ -516,7 +516,9 @@ export function startSync(options: SyncOptions): Promise<void> {
       unsubscribers.push(
         subscribeOutbox((list) => {
           publishStatus({ pending: list.length });
-          schedulePush(0);
+          // A pass reacts to its own removals and failure marks itself; reacting here as well would
+          // resend at once and defeat the back-off.
+          if (!pushRunning) schedulePush(0);
         }),
       );
 

@@ -36,6 +36,7 @@ export {
   nextBatch,
   removeByIds,
   markFailed,
+  markSent,
   outboxSize,
   outboxSnapshot,
   subscribeOutbox,

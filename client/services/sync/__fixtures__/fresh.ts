@@ -1,0 +1,54 @@
+// Loads the sync layer afresh (its tables, outbox and engine are module state) over a given backend.
+import { vi } from 'vitest';
+import { createMemoryBackend, type KeyValueBackend } from '../keyValue';
+
+export type SyncModule = typeof import('../index');
+
+export async function freshSync(backend: KeyValueBackend = createMemoryBackend()): Promise<SyncModule> {
+  vi.resetModules();
+  const sync = await import('../index');
+  sync.setStorageBackend(backend);
+  return sync;
+}
+
+/** A backend whose writes can be made to fail, as with a full disk. */
+export function failingBackend(initial: Record<string, string> = {}) {
+  const inner = createMemoryBackend(initial);
+  const state = { failWrites: false, writes: [] as string[] };
+  const backend: KeyValueBackend = {
+    get: (key) => inner.get(key),
+    set: (key, text) => {
+      if (state.failWrites) return Promise.reject(new DOMException('quota exceeded', 'QuotaExceededError'));
+      state.writes.push(key);
+      return inner.set(key, text);
+    },
+    remove: (key) => inner.remove(key),
+  };
+  return { backend, state, data: inner.data };
+}
+
+export function stored(data: Map<string, string>, key: string): unknown {
+  const text = data.get(`tendora.sync.${key}`);
+  return text === undefined ? undefined : (JSON.parse(text) as unknown);
+}
+
+export const id24 = (n: number) => n.toString(16).padStart(24, '0');
+
+/** A stand-in for the browser's named locks, shared by every module instance (every "tab"). */
+export function installSharedLocks(): () => void {
+  const tails = new Map<string, Promise<unknown>>();
+  const locks = {
+    request(name: string, work: () => Promise<unknown>) {
+      const run = (tails.get(name) ?? Promise.resolve()).then(work, work);
+      tails.set(
+        name,
+        run.catch(() => undefined),
+      );
+      return run;
+    },
+  };
+  Object.defineProperty(navigator, 'locks', { value: locks, configurable: true });
+  return () => {
+    Reflect.deleteProperty(navigator, 'locks');
+  };
+}
