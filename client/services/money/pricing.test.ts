@@ -8,7 +8,9 @@ import {
   NO_DISCOUNT,
   productImage,
   resolveDiscount,
+  round2,
   sellable,
+  shillingsToCents,
   variantMatrix,
   type FeeSeller,
   type ProductLike,
@@ -16,6 +18,23 @@ import {
   type VariantLike,
   type VariantMatrix,
 } from './pricing';
+
+describe('round2 and shillingsToCents', () => {
+  it.each([
+    [0.125, 0.13, 13],
+    [2.675, 2.68, 268],
+    [12.345, 12.35, 1235],
+    [1.005, 1, 100],
+    [-0.125, -0.12, -12],
+    [-2.5, -2.5, -250],
+    [19.99, 19.99, 1999],
+    [NaN, 0, 0],
+    [Infinity, 0, 0],
+  ])('%s rounds to %s shillings, %s cents', (shillings, rounded, cents) => {
+    expect(round2(shillings)).toBe(rounded);
+    expect(shillingsToCents(shillings)).toBe(cents);
+  });
+});
 
 describe('resolveDiscount', () => {
   it.each<[string, SaleDiscount | null | undefined, number, number]>([

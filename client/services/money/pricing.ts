@@ -61,6 +61,19 @@ function finiteOr0(value: unknown): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : 0;
 }
 
+/**
+ * Cent rounding at the till and in offline orders: round(100 × x) / 100, halves towards positive
+ * infinity. Unlike toCents (display), this is what amounts are charged and stored with.
+ */
+export function round2(shillings: number): number {
+  return Math.round(100 * finiteOr0(shillings)) / 100;
+}
+
+/** Shillings to integer cents for the voucher check: round(100 × x), halves up. */
+export function shillingsToCents(shillings: number): number {
+  return Math.round(100 * finiteOr0(shillings));
+}
+
 /** Cart discount in shillings, never below 0 nor above the subtotal. */
 export function resolveDiscount(discount: SaleDiscount | null | undefined, subtotal: number): number {
   const sub = finiteOr0(subtotal);
