@@ -127,26 +127,30 @@ function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
         }
         context ??= canvas.getContext('2d', { willReadFrequently: true });
         if (!context) return;
+        const fail = () => {
+          busy = false;
+          if (!live) return;
+          live = false;
+          stopCamera();
+          setState('error');
+        };
         busy = true;
-        context.drawImage(v, 0, 0, canvas.width, canvas.height);
-        const frame = context.getImageData(0, 0, canvas.width, canvas.height);
-        decode(frame).then(
-          (text) => {
-            busy = false;
-            if (!live || text === null) return;
-            live = false;
-            stopCamera();
-            handlers.current.onScan(text);
-            handlers.current.onClose();
-          },
-          () => {
-            busy = false;
-            if (!live) return;
-            live = false;
-            stopCamera();
-            setState('error');
-          },
-        );
+        let frame: ImageData;
+        try {
+          context.drawImage(v, 0, 0, canvas.width, canvas.height);
+          frame = context.getImageData(0, 0, canvas.width, canvas.height);
+        } catch {
+          fail();
+          return;
+        }
+        decode(frame).then((text) => {
+          busy = false;
+          if (!live || text === null) return;
+          live = false;
+          stopCamera();
+          handlers.current.onScan(text);
+          handlers.current.onClose();
+        }, fail);
       };
       frameId = requestAnimationFrame(tick);
     })();
