@@ -1,0 +1,17 @@
+// The static-asset service worker is for plain browsers only; the desktop host serves the packed assets.
+import { isDesktopHost } from '../../services/host/bridge';
+
+let registered = false;
+
+export function registerServiceWorker(): void {
+  if (registered || isDesktopHost() || typeof navigator === 'undefined' || !('serviceWorker' in navigator))
+    return;
+  registered = true;
+  const register = () => {
+    navigator.serviceWorker.register('/sw.js').catch(() => {
+      // The client works without it.
+    });
+  };
+  if (document.readyState === 'complete') register();
+  else window.addEventListener('load', register, { once: true });
+}
