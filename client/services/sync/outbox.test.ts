@@ -86,6 +86,32 @@ describe('outbox', () => {
     expect(sync.outboxSnapshot().map((e) => e.id)).toEqual(['m1']);
   });
 
+  it('shows queued writes in their tables after a restart that lost the table write', async () => {
+    const entry = (id: string, row: object) => ({
+      id,
+      table: 'orders',
+      op: 'upsert',
+      row,
+      client_time: 'x',
+      tries: 0,
+      enqueued_at: 1,
+    });
+    const backend = createMemoryBackend({
+      'tendora.sync.outbox': JSON.stringify([
+        entry('m1', { _id: P, total: 100, updated_at: '2024-01-01T00:00:00Z' }),
+        entry('m2', { _id: id24(2), total: 5, updated_at: '2024-01-01T00:00:00Z' }),
+      ]),
+      'tendora.sync.table.orders': JSON.stringify({
+        rows: [{ _id: id24(2), total: 6, updated_at: '2024-02-01T00:00:00Z' }],
+      }),
+    });
+    const sync = await freshSync(backend);
+    await sync.hydrateOutbox();
+    expect(sync.getTableStore('orders').getSnapshot().rows.get(P)?.total).toBe(100);
+    // A newer version already in the table stays.
+    expect(sync.getTableStore('orders').getSnapshot().rows.get(id24(2))?.total).toBe(6);
+  });
+
   it('does not read the stored list again after clearOutbox', async () => {
     const backend = createMemoryBackend();
     const get = vi.spyOn(backend, 'get');

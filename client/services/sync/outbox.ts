@@ -7,7 +7,7 @@
 import { isSyncTable, type AnyRow, type SyncTableName } from '../records';
 import { mintId } from './ids';
 import { KEYS, storage } from './keyValue';
-import { getTableStore, type RowOp } from './tables';
+import { getTableStore, hydrateAll, type RowOp } from './tables';
 import { onOtherTabs, tellOtherTabs, withLock } from './tabs';
 
 export interface OutboxEntry {
@@ -72,14 +72,27 @@ function announce(): void {
 
 export function hydrateOutbox(): Promise<void> {
   if (hydrated) return Promise.resolve();
-  hydration ??= withLock('outbox', async () => {
-    const stored = await storage.get(KEYS.outbox);
-    if (hydrated) return;
-    entries = sanitize(stored);
-    hydrated = true;
-    announce();
-  });
+  hydration ??= (async () => {
+    await hydrateAll();
+    await withLock('outbox', async () => {
+      const stored = await storage.get(KEYS.outbox);
+      if (hydrated) return;
+      entries = sanitize(stored);
+      hydrated = true;
+      for (const entry of entries) showQueuedWrite(entry);
+      announce();
+    });
+  })();
   return hydration;
+}
+
+// The page may have closed before a table's debounced write: a queued write still shows in its
+// table, unless the table already holds a newer version of the row.
+function showQueuedWrite(entry: OutboxEntry): void {
+  const store = getTableStore(entry.table);
+  const cached = store.getSnapshot().rows.get(entry.row._id);
+  if (entry.op === 'upsert' && (cached?.updated_at ?? '') > (entry.row.updated_at ?? '')) return;
+  store.applyLocalQuiet(entry.op, entry.row);
 }
 
 // The stored list is the truth shared by every tab; this tab's copy serves only when it cannot be read.

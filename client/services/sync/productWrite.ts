@@ -22,8 +22,10 @@ function asProduct(value: unknown): (Product & AnyRow) | null {
 }
 
 export async function publishProductWrite(write: ProductWrite): Promise<void> {
-  if (!write.isCurrentSession()) return;
   const store = getTableStore('products');
+  // Merging into a table not yet read from storage would cost the stored rest of the row.
+  await store.hydrate();
+  if (!write.isCurrentSession()) return;
   if (write.operation === 'delete') {
     if (!write.id) throw new Error('A deleted product requires an ID');
     store.applyLocal('delete', { _id: write.id });
