@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <libsoup/soup.h>
+
 #include "notifications.h"
 #include "settings.h"
 
@@ -155,6 +157,9 @@ Status MainWindow::build(GtkApplication* app) {
     WebKitSettings* web_settings = webkit_settings_new();
     webkit_settings_set_enable_media_stream(web_settings, TRUE);
     webkit_settings_set_javascript_can_access_clipboard(web_settings, TRUE);
+    // window.open after an await (a WhatsApp link once a share link exists)
+    // has lost its click; new windows only ever open outside anyway.
+    webkit_settings_set_javascript_can_open_windows_automatically(web_settings, TRUE);
     webkit_settings_set_enable_developer_extras(web_settings, config_.automation);
     turn_off_hidden_timer_throttling(web_settings);
 
@@ -169,6 +174,7 @@ Status MainWindow::build(GtkApplication* app) {
     g_signal_connect(view_, "notify::uri", G_CALLBACK(on_uri_changed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission), this);
+    g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
     g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
     if (config_.automation) g_signal_connect(view_, "close", G_CALLBACK(on_view_close), &config_);
 
@@ -272,6 +278,11 @@ void MainWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
     Handle<WebKitURISchemeResponse, g_object_unref> response(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
     webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    // The page reads the type from the headers (fetch of the decoder module).
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "Content-Length", std::to_string(length).c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
@@ -308,6 +319,13 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
         return TRUE;
     }
     return FALSE;
+}
+
+GtkWidget* MainWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+    // window.open: the app keeps one window, so the address opens outside.
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && opens_outside(uri)) static_cast<MainWindow*>(self)->open_outside(uri);
+    return nullptr;
 }
 
 gboolean MainWindow::on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {

@@ -68,6 +68,7 @@ private:
     static void on_title(WebKitWebView*, GParamSpec*, gpointer self);
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static gboolean on_permission(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
     static void on_download_started(WebKitWebContext*, WebKitDownload*, gpointer self);
     static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer self);

@@ -1,1 +1,325 @@
+// The main window in this process, on the test asset pack: page, bridge,
+// close and show, policies. Needs an X display; skipped without one.
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include <gtest/gtest.h>
+
+#include "gtk_window.h"
+
+namespace tendora {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        g_main_context_iteration(nullptr, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void pump(int ms) {
+    wait_until([] { return false; }, ms);
+}
+
+struct JsOutcome {
+    bool done = false;
+    std::string value;
+};
+
+// Runs an async function body in the page and returns what it resolves to, as text.
+std::string run_js(WebKitWebView* view, const std::string& body) {
+    JsOutcome outcome;
+    webkit_web_view_call_async_javascript_function(
+        view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* out = static_cast<JsOutcome*>(data);
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
+                                                                                   &error);
+            if (value) {
+                char* text = jsc_value_to_string(value);
+                out->value = text;
+                g_free(text);
+                g_object_unref(value);
+            } else {
+                out->value = std::string("js error: ") + (error ? error->message : "?");
+                g_clear_error(&error);
+            }
+            out->done = true;
+        },
+        &outcome);
+    EXPECT_TRUE(wait_until([&] { return outcome.done; })) << body;
+    return outcome.value;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!g_getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        static bool initialised = gtk_init_check(nullptr, nullptr);
+        if (!initialised) GTEST_SKIP() << "cannot open the display";
+        char pattern[] = "/tmp/tendora-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        main_thread_ = std::this_thread::get_id();
+
+        auto registry = std::make_shared<CommandRegistry>();
+        registry->add({"echo", {{"text", ArgType::String}}, [](const json& args) -> CommandResult {
+                           return CommandValue({{"echo", args["text"]}});
+                       }});
+        registry->add({"fail", {}, [](const json&) -> CommandResult { return Error{"printer on fire"}; }});
+        registry->add({"where", {}, [this](const json&) -> CommandResult {
+                           return CommandValue(std::this_thread::get_id() == main_thread_ ? "main" : "worker");
+                       }});
+        registry->add({"slow", {{"ms", ArgType::Integer, false, 0, 5000}}, [](const json& args) -> CommandResult {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(args["ms"].get<int>()));
+                           return CommandValue(args["ms"]);
+                       }});
+        registry_ = registry;
+    }
+
+    void TearDown() override {
+        window_.reset();
+        pump(50);
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    MainWindow& open(bool start_hidden = false, std::optional<fs::path> print_dir = std::nullopt) {
+        WindowConfig config;
+        config.pack = std::make_shared<assets::AssetPack>(assets::bundled_pack());
+        config.registry = registry_;
+        config.data_dir = dir_ / "data";
+        config.cache_dir = dir_ / "cache";
+        config.downloads_dir = dir_ / "Downloads";
+        config.start_hidden = start_hidden;
+        config.print_to_pdf_dir = std::move(print_dir);
+        config.open_outside = [this](const std::string& uri) { opened_.push_back(uri); };
+        auto created = MainWindow::create(nullptr, std::move(config));
+        EXPECT_TRUE(created.ok());
+        window_ = std::move(created).value();
+        window_->set_tray_available(true);
+        return *window_;
+    }
+
+    // The test page sets this title once its own bridge call has come back.
+    void wait_ready() {
+        ASSERT_TRUE(wait_until([&] { return g_strcmp0(gtk_window_get_title(window_->window()), "ready host") == 0; }))
+            << "title: " << gtk_window_get_title(window_->window());
+    }
+
+    bool visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_->window())); }
+
+    fs::path dir_;
+    std::thread::id main_thread_;
+    std::shared_ptr<const CommandRegistry> registry_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(WindowTest, PageCallsCommandsThroughTheBridge) {
+    MainWindow& window = open();
+    wait_ready();
+    EXPECT_TRUE(visible());
+    int width = 0, height = 0;
+    gtk_window_get_size(window.window(), &width, &height);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 800);
+
+    const std::string call = "const r = await window.tendoraHost.invoke(name, args).then("
+                             "v => 'ok ' + JSON.stringify(v), e => typeof e + ' ' + e); return r;";
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"echo", "{text: 'habari'}", "ok {\"echo\":\"habari\"}"},
+        {"echo", "{text: 5}", "string invalid arguments for command echo: argument `text` must be a string"},
+        {"echo", "undefined", "string invalid arguments for command echo: missing required argument `text`"},
+        {"fail", "{}", "string printer on fire"},
+        {"nope", "{}", "string command nope not found"},
+        {"where", "{}", "ok \"worker\""},
+    };
+    for (const auto& c : cases) {
+        const std::string body = std::string("const name = '") + c.name + "'; const args = " + c.args + "; " + call;
+        EXPECT_EQ(run_js(window.view(), body), c.answer) << c.name;
+    }
+    EXPECT_EQ(run_js(window.view(), "return [tendoraHost.app.name, tendoraHost.app.version].join(' ')"),
+              "Tendora 1.7.0");
+}
+
+TEST_F(WindowTest, SlowCommandsRunSideBySideWithoutBlockingThePage) {
+    MainWindow& window = open();
+    wait_ready();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = run_js(window.view(),
+                                      "const t0 = window.ticks;"
+                                      "const all = await Promise.all([1,2,3,4].map(() => tendoraHost.invoke('slow', {ms: 400})));"
+                                      "return all.join(',') + ' ticks ' + (window.ticks - t0 > 3);");
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answer, "400,400,400,400 ticks true");
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+}
+
+TEST_F(WindowTest, DeepRoutesUnknownPathsAndContentTypes) {
+    MainWindow& window = open();
+    wait_ready();
+    const std::string answer = run_js(window.view(),
+                                      "const text = async (p) => { const r = await fetch(p); "
+                                      "  return r.status + ' ' + r.headers.get('content-type') + ' ' + "
+                                      "  ((await r.text()).match(/id=\"shell\">([^<]*)/) || [])[1]; };"
+                                      "const wasm = await fetch('/assets/decoder.wasm');"
+                                      "return [await text('/settings/printer'), await text('/orders'),"
+                                      "  await text('/no/such/route'), await text('/settings%2Fprinter'),"
+                                      "  wasm.status + ' ' + wasm.headers.get('content-type')].join(' | ');");
+    EXPECT_EQ(answer,
+              "200 text/html printer shell | 200 text/html orders folder | 200 text/html Tendora test shell | "
+              "200 text/html printer shell | 200 application/wasm");
+
+    // A deep route opened as a page gets the bridge too.
+    webkit_web_view_load_uri(window.view(), "tendora://app/settings/printer");
+    ASSERT_TRUE(wait_until([&] { return g_strcmp0(gtk_window_get_title(window.window()), "Printer shell") == 0; }));
+    EXPECT_EQ(run_js(window.view(), "return typeof window.tendoraHost"), "object");
+}
+
+TEST_F(WindowTest, CloseHidesAndOpenBringsTheSamePageBackStillRunning) {
+    MainWindow& window = open();
+    wait_ready();
+    run_js(window.view(), "window.counter = 42; return 0;");
+
+    gtk_window_close(window.window());
+    ASSERT_TRUE(wait_until([&] { return !visible(); }));
+    const int before = std::stoi(run_js(window.view(), "return window.ticks"));
+    pump(1000);
+    // A 50 ms timer keeps its pace while hidden (no one-per-second throttling).
+    EXPECT_GT(std::stoi(run_js(window.view(), "return window.ticks")) - before, 10);
+
+    show_main_window(&window);
+    ASSERT_TRUE(wait_until([&] { return visible(); }));
+    EXPECT_EQ(run_js(window.view(), "return window.counter"), "42");
+    EXPECT_EQ(gtk_window_get_title(window.window()), std::string("ready host"));
+}
+
+TEST_F(WindowTest, WithoutTrayHostCloseMinimisesInsteadOfHiding) {
+    MainWindow& window = open();
+    window.set_tray_available(false);
+    wait_ready();
+    gtk_window_close(window.window());
+    pump(300);
+    EXPECT_TRUE(visible());
+}
+
+TEST_F(WindowTest, StartedHiddenThePageStillLoadsAndShowsWhenOpened) {
+    MainWindow& window = open(true);
+    wait_ready();
+    EXPECT_FALSE(visible());
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window.view())));
+    show_main_window(&window);
+    ASSERT_TRUE(wait_until([&] { return visible(); }));
+    pump(300);
+    Handle<cairo_surface_t, cairo_surface_destroy> shot;
+    bool done = false;
+    std::pair<Handle<cairo_surface_t, cairo_surface_destroy>*, bool*> target(&shot, &done);
+    webkit_web_view_get_snapshot(
+        window.view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* out = static_cast<std::pair<Handle<cairo_surface_t, cairo_surface_destroy>*, bool*>*>(data);
+            out->first->reset(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+            *out->second = true;
+        },
+        &target);
+    ASSERT_TRUE(wait_until([&] { return done; }));
+    ASSERT_TRUE(shot);
+    // Not blank: the heading's dark pixels are drawn.
+    cairo_surface_flush(shot.get());
+    const unsigned char* data = cairo_image_surface_get_data(shot.get());
+    const int stride = cairo_image_surface_get_stride(shot.get());
+    int dark = 0;
+    for (int y = 0; y < 60 && y < cairo_image_surface_get_height(shot.get()); ++y) {
+        for (int x = 0; x < 400 && x < cairo_image_surface_get_width(shot.get()); ++x) {
+            if (data[y * stride + x * 4 + 1] < 80) ++dark;
+        }
+    }
+    EXPECT_GT(dark, 100);
+    if (const char* out = g_getenv("TENDORA_TEST_SHOT")) cairo_surface_write_to_png(shot.get(), out);
+}
+
+TEST_F(WindowTest, OutsideAddressesOpenOutsideAndThePageStays) {
+    MainWindow& window = open();
+    wait_ready();
+    run_js(window.view(), "window.open('https://wa.me/254700000001'); return 0;");
+    run_js(window.view(),
+           "const a = document.createElement('a'); a.href = 'mailto:shop@example.com'; document.body.append(a);"
+           "a.click(); return 0;");
+    run_js(window.view(), "location.href = 'https://maps.example.com/dir'; return 0;");
+    ASSERT_TRUE(wait_until([&] { return opened_.size() >= 3; }, 5000)) << testing::PrintToString(opened_);
+    pump(300);
+    EXPECT_EQ(opened_, (std::vector<std::string>{"https://wa.me/254700000001", "mailto:shop@example.com",
+                                                 "https://maps.example.com/dir"}));
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(window.view())), "tendora://app/index.html");
+    EXPECT_EQ(run_js(window.view(), "return document.title"), "ready host");
+}
+
+TEST_F(WindowTest, FramesOfOtherOriginsGetNoBridge) {
+    MainWindow& window = open();
+    wait_ready();
+    const std::string answer = run_js(
+        window.view(),
+        "const frame = document.createElement('iframe');"
+        "frame.src = 'data:text/html,<script>' + encodeURIComponent("
+        "  'window.webkit.messageHandlers.tendora.postMessage(JSON.stringify({token: \"guess\", command: \"echo\","
+        "   args: {text: \"x\"}})).then(v => parent.postMessage(\"answered \" + (typeof window.tendoraHost), \"*\"),"
+        "   e => parent.postMessage(\"refused \" + (typeof window.tendoraHost) + \" \" + e.message, \"*\"));') +"
+        "  '</script>';"
+        "const got = new Promise(r => addEventListener('message', e => r(e.data), {once: true}));"
+        "document.body.append(frame); return await got;");
+    EXPECT_EQ(answer, "refused undefined the host answers only its own pages");
+}
+
+TEST_F(WindowTest, ExportsAreSavedToDownloads) {
+    MainWindow& window = open();
+    wait_ready();
+    fs::create_directories(dir_ / "Downloads");
+    std::ofstream(dir_ / "Downloads" / "orders.csv") << "older export\n";
+    run_js(window.view(),
+           "const a = document.createElement('a');"
+           "a.href = URL.createObjectURL(new Blob(['order_number,total\\nOFF-1,250.00\\n'], {type: 'text/csv'}));"
+           "a.download = 'orders.csv'; document.body.append(a); a.click(); return 0;");
+    const fs::path saved = dir_ / "Downloads" / "orders (1).csv";
+    ASSERT_TRUE(wait_until([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 5000));
+    pump(200);
+    std::ifstream in(saved);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "order_number,total\nOFF-1,250.00\n");
+    std::ifstream older(dir_ / "Downloads" / "orders.csv");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older export\n");
+}
+
+TEST_F(WindowTest, PrintFromAnInvisibleFrameWritesAPdfInAutomation) {
+    MainWindow& window = open(false, dir_ / "prints");
+    wait_ready();
+    run_js(window.view(),
+           "const frame = document.createElement('iframe'); frame.style.display = 'none';"
+           "document.body.append(frame);"
+           "frame.contentDocument.body.innerHTML = '<h1>Receipt OFF-1</h1><p>Total KES 250.00</p>';"
+           "frame.contentWindow.print(); return 0;");
+    const fs::path pdf = dir_ / "prints" / "print-1.pdf";
+    ASSERT_TRUE(wait_until([&] { return fs::exists(pdf) && fs::file_size(pdf) > 500; }, 10000));
+    pump(300);
+    std::ifstream in(pdf, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 4);
+    EXPECT_STREQ(head, "%PDF");
+}
+
+}  // namespace
+}  // namespace tendora
