@@ -1,0 +1,50 @@
+#pragma once
+// Logins, one-time codes and the records a session may see (never a secret).
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "domain/result.hpp"
+#include "store/store.hpp"
+
+namespace tendora {
+
+class App;
+using nlohmann::json;
+
+struct Account {
+  std::string id, shop, email, staff_id, password_hash, login_phone;
+  bool owner = false;
+  bool phone_verified = false;
+  int64_t token_version = 0;
+};
+
+std::optional<Account> account_by_email(Db& db, const std::string& email);
+std::optional<Account> account_by_id(Db& db, const std::string& id);
+
+// What a failed check left behind must still be committed (a counted attempt), so these
+// return an outcome rather than an error that would roll the write back.
+struct Outcome {
+  std::optional<Error> error;
+  std::string detail;  // what the code was issued for (a new e-mail, a phone number)
+  std::string id;      // the code's id
+};
+
+// Issues a six-digit code and delivers it to the outbox. At most five per subject in ten minutes.
+Outcome issue_code(App& app, WriteTx& tx, const std::string& purpose, const std::string& subject,
+                   const std::string& recipient, const std::string& channel, const std::string& detail);
+// Checks the newest code of (purpose, subject), or the code with `code_id`; five wrong tries spend it.
+Outcome check_code(WriteTx& tx, const std::string& purpose, const std::string& subject, const std::string& code,
+                   const std::string& code_id = "");
+
+json seller_record(Db& db, const std::string& shop);
+json staff_record(Db& db, const std::string& shop, const std::string& staff_id);
+
+std::string mask_email(const std::string& email);
+std::string mask_phone(const std::string& phone);
+bool valid_email(const std::string& email);
+// Registration and invitations ask for upper, lower, digit and another character; resets only length.
+std::optional<Error> weak_password(const std::string& password, bool full_rules);
+
+}  // namespace tendora

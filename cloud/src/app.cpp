@@ -1,0 +1,433 @@
+#include "app.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+#include "domain/clock.hpp"
+#include "domain/crypto.hpp"
+#include "domain/sync_rules.hpp"
+#include "domain/tokens.hpp"
+#include "workers.hpp"
+
+namespace tendora {
+namespace fs = std::filesystem;
+
+// ---- small shared helpers ----
+
+json error_body(const Error& e) {
+  return {{"error", e.message}, {"message", e.message}, {"error_code", e.code}, {"code", e.code}};
+}
+
+Result<json> parse_json_body(const std::string& text) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) return bad_request("Malformed JSON body", "malformed_json");
+  if (!j.is_object()) return bad_request("The body must be a JSON object", "malformed_json");
+  return j;
+}
+
+std::string html_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool is_loopback(const std::string& addr) {
+  return addr.rfind("127.", 0) == 0 || addr == "::1" || addr.rfind("::ffff:127.", 0) == 0;
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim(std::string s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::string Ctx::param(const std::string& name) const {
+  auto it = params.find(name);
+  return it == params.end() ? "" : it->second;
+}
+
+std::string Ctx::query(const std::string& name, const std::string& fallback) const {
+  return req.has_param(name.c_str()) ? req.get_param_value(name.c_str()) : fallback;
+}
+
+Result<std::string> Ctx::text(const char* key, bool required) const {
+  auto it = body.find(key);
+  if (it == body.end() || it->is_null()) {
+    if (required) return bad_request(std::string(key) + " is required");
+    return std::string();
+  }
+  if (!it->is_string()) return bad_request(std::string(key) + " must be text");
+  auto v = trim(it->get<std::string>());
+  if (required && v.empty()) return bad_request(std::string(key) + " is required");
+  return v;
+}
+
+// ---- start-up ----
+
+namespace {
+
+Result<std::string> load_secret(const std::string& dir) {
+  const std::string path = dir + "/token-secret";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    const std::string secret = random_bytes(32);
+    const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || !synced) return internal("cannot write " + path);
+  }
+  ::chmod(path.c_str(), 0600);
+  std::ifstream in(path, std::ios::binary);
+  std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (secret.size() < 32) return internal("the token secret in " + path + " is damaged; remove it to make a new one");
+  return secret;
+}
+
+std::string redact_path(const std::string& path) {
+  // Invitation tokens, share tokens and receipt keys travel in paths; they are not logged.
+  for (const char* prefix : {"/api/v1/invites/", "/api/v1/purchase-orders/share/", "/r/"}) {
+    const std::string p = prefix;
+    if (path.rfind(p, 0) == 0) {
+      const auto end = path.find('/', p.size());
+      return p + "…" + (end == std::string::npos ? "" : path.substr(end));
+    }
+  }
+  return path;
+}
+
+std::string pattern_to_regex(const std::string& pattern, std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '{') {
+      const auto end = pattern.find('}', i);
+      names.push_back(pattern.substr(i + 1, end - i - 1));
+      out += "([^/]+)";
+      i = end;
+    } else if (std::string_view(".+*?^$()[]|\\").find(c) != std::string_view::npos) {
+      out.push_back('\\');
+      out.push_back(c);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+const char* content_type_for(const std::string& path) {
+  static const std::pair<const char*, const char*> types[] = {
+      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"}, {".webmanifest", "application/manifest+json"},
+      {".wasm", "application/wasm"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
+      {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".gif", "image/gif"}, {".webp", "image/webp"},
+      {".ico", "image/x-icon"}, {".woff", "font/woff"}, {".woff2", "font/woff2"}, {".ttf", "font/ttf"},
+      {".mp3", "audio/mpeg"}, {".wav", "audio/wav"}, {".ogg", "audio/ogg"}, {".txt", "text/plain; charset=utf-8"},
+      {".map", "application/json"}};
+  const auto dot = path.rfind('.');
+  if (dot != std::string::npos) {
+    const std::string ext = lower(path.substr(dot));
+    for (const auto& [e, t] : types)
+      if (ext == e) return t;
+  }
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+Result<std::unique_ptr<App>> App::create(Config config) {
+  std::unique_ptr<App> app(new App());
+  app->config = std::move(config);
+  std::error_code ec;
+  fs::create_directories(app->config.data_dir, ec);
+  if (ec) return internal("cannot create the data directory " + app->config.data_dir + ": " + ec.message());
+  ::chmod(app->config.data_dir.c_str(), 0700);
+  TRY(secret, load_secret(app->config.data_dir));
+  app->secret_ = std::move(secret);
+  TRY(store, Store::open(app->config.data_dir + "/tendora.db"));
+  app->store = std::move(store);
+  App* self = app.get();
+  app->store->on_change = [self](const std::set<std::pair<std::string, std::string>>& changed) {
+    for (const auto& [shop, table] : changed)
+      if (is_sync_table(table)) self->feed.publish(shop, table);
+  };
+  app->install_hooks();
+  add_health_routes(*app);
+  add_auth_routes(*app);
+  add_staff_routes(*app);
+  add_sync_routes(*app);
+  add_pos_routes(*app);
+  add_resource_routes(*app);
+  add_dev_routes(*app);
+  // Last: what no route claimed is the web client's files (when served) or a JSON 404.
+  app->server_.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
+    const bool service_path =
+        req.path.rfind("/api/", 0) == 0 || req.path.rfind("/r/", 0) == 0 || req.path.rfind("/dev/", 0) == 0;
+    if (service_path || self->config.static_dir.empty()) {
+      res.status = 404;
+      res.set_content(error_body(not_found("No such endpoint")).dump(), "application/json");
+      return;
+    }
+    self->serve_static(req, res);
+  });
+  app->workers_ = std::make_unique<Workers>(*app);
+  return app;
+}
+
+App::~App() {
+  stop();
+  if (workers_) workers_->stop();
+}
+
+Result<int> App::bind() {
+  if (config.port == 0) {
+    port = server_.bind_to_any_port(config.host);
+    if (port <= 0) return internal("cannot listen on " + config.host);
+  } else {
+    if (!server_.bind_to_port(config.host, config.port))
+      return internal("cannot listen on " + config.host + ":" + std::to_string(config.port));
+    port = config.port;
+  }
+  workers_->start();
+  return port;
+}
+
+void App::run() { server_.listen_after_bind(); }
+
+void App::stop() {
+  stopping = true;
+  feed.close();
+  server_.stop();
+}
+
+std::string App::public_url() const {
+  if (!config.public_url.empty()) return config.public_url;
+  const std::string host = config.host == "0.0.0.0" || config.host == "::" ? "127.0.0.1" : config.host;
+  return "http://" + host + ":" + std::to_string(port);
+}
+
+bool App::origin_allowed(const std::string& origin) const {
+  return std::find(config.allowed_origins.begin(), config.allowed_origins.end(), origin) !=
+         config.allowed_origins.end();
+}
+
+void App::poke_workers() {
+  if (workers_) workers_->poke();
+}
+
+std::string App::issue_token(const std::string& account, const std::string& shop, bool owner, int64_t version) {
+  TokenClaims c;
+  c.account = account;
+  c.shop = shop;
+  c.owner = owner;
+  c.version = version;
+  c.iat = now_ms() / 1000;
+  c.exp = c.iat + kTokenLifetimeSeconds;
+  return sign_token(c, secret_);
+}
+
+Result<Principal> App::authenticate(const std::string& token) {
+  TRY(claims, verify_token(token, secret_, now_ms() / 1000));
+  return store->read([&](Db& db) -> Result<Principal> {
+    auto s = db.prepare("SELECT shop, owner, staff_id, token_version FROM accounts WHERE id=?1");
+    s.bind(1, claims.account);
+    if (!s.step() || s.text(0) != claims.shop || s.integer(3) != claims.version)
+      return unauthorized("Session expired. Please sign in again.", "token_revoked");
+    Principal p;
+    p.account = claims.account;
+    p.shop = claims.shop;
+    p.owner = s.integer(1) != 0;
+    if (!p.owner) {
+      p.staff_id = s.text(2);
+      auto staff = get_doc(db, p.shop, "staff", p.staff_id);
+      if (!staff || staff->deleted || staff->body.value("status", "active") != "active")
+        return unauthorized("This staff account is no longer active", "staff_revoked");
+      for (const auto& k : staff->body.value("permissions", json::array()))
+        if (k.is_string()) p.permissions.insert(k.get<std::string>());
+    }
+    return p;
+  });
+}
+
+void App::deliver(WriteTx& tx, const std::string& recipient, const std::string& channel, const std::string& purpose,
+                  const std::string& code, const std::string& message) {
+  auto s = tx.db().prepare(
+      "INSERT INTO outbox(recipient, channel, purpose, code, message, created_at) VALUES(?1,?2,?3,?4,?5,?6)");
+  s.bind(1, recipient).bind(2, channel).bind(3, purpose).bind(4, code).bind(5, message).bind(6, now_iso());
+  s.run();
+  std::cerr << "[outbox] " << channel << " to " << recipient << " (" << purpose << "): " << message << std::endl;
+}
+
+// ---- the HTTP boundary ----
+
+void App::install_hooks() {
+  const size_t threads = static_cast<size_t>(config.threads);
+  server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server_.set_payload_max_length(config.max_body_bytes);
+  server_.set_keep_alive_timeout(5);
+  server_.set_read_timeout(15);
+  server_.set_write_timeout(15);
+
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    const std::string origin = req.get_header_value("Origin");
+    if (!origin.empty() && origin_allowed(origin)) {
+      res.set_header("Access-Control-Allow-Origin", origin);
+      res.set_header("Vary", "Origin");
+      res.set_header("Access-Control-Expose-Headers", "Content-Disposition");
+    }
+    if (req.method == "OPTIONS") {
+      res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+      res.set_header("Access-Control-Allow-Headers",
+                     "Authorization, Content-Type, Accept, Cache-Control, Last-Event-ID, X-Requested-With");
+      res.set_header("Access-Control-Max-Age", "600");
+      res.status = 204;
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (req.path.rfind("/dev/", 0) == 0 && !is_loopback(req.remote_addr)) {
+      res.status = 403;
+      res.set_content(error_body(forbidden("Development pages are served to this machine only")).dump(),
+                      "application/json");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    Error e;
+    e.status = res.status;
+    switch (res.status) {
+      case 404: e = not_found("No such endpoint"); break;
+      case 413: e = {413, "The request body is too large", "payload_too_large"}; break;
+      case 400: e = bad_request("Bad request", "bad_request"); break;
+      default: e = {res.status, "Request failed", "error"};
+    }
+    res.set_content(error_body(e).dump(), "application/json");
+  });
+
+  server_.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+    std::string what = "unknown";
+    try {
+      if (ep) std::rethrow_exception(ep);
+    } catch (const std::exception& ex) {
+      what = ex.what();
+    } catch (...) {
+    }
+    std::cerr << "[error] " << req.method << " " << redact_path(req.path) << ": " << what << std::endl;
+    res.status = 500;
+    res.set_content(error_body(internal("Something went wrong on the service")).dump(), "application/json");
+  });
+
+  server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    if (req.method == "OPTIONS") return;
+    std::cerr << "[http] " << req.method << " " << redact_path(req.path) << " " << res.status << std::endl;
+  });
+}
+
+void App::route(const std::string& method, const std::string& pattern, RouteOptions options, Handler handler) {
+  std::vector<std::string> names;
+  const std::string rx = pattern_to_regex(pattern, names);
+  auto dispatch = [this, names, options, handler](const httplib::Request& req, httplib::Response& res) {
+    Ctx ctx{*this, req, res, {}, {}};
+    for (size_t i = 0; i < names.size() && i + 1 < req.matches.size(); ++i) ctx.params[names[i]] = req.matches[i + 1];
+    auto fail = [&](const Error& e) {
+      res.status = e.status;
+      res.set_content(error_body(e).dump(), "application/json");
+    };
+    if (options.gate == Gate::Loopback && !is_loopback(req.remote_addr))
+      return fail(forbidden("Development pages are served to this machine only"));
+    if (options.gate == Gate::Session || options.gate == Gate::StreamKey) {
+      std::string token;
+      const std::string header = req.get_header_value("Authorization");
+      if (header.size() > 7 && lower(header.substr(0, 7)) == "bearer ") token = trim(header.substr(7));
+      if (token.empty() && options.gate == Gate::StreamKey) token = req.get_param_value("token");
+      if (token.empty()) return fail(unauthorized());
+      auto who = authenticate(token);
+      if (!who) return fail(who.error());
+      if (!allows(*who, options.need))
+        return fail(options.need.owner_only ? forbidden("Only the store owner can do this", "owner_only")
+                                            : forbidden());
+      ctx.who = std::move(*who);
+    }
+    if (options.body && !req.body.empty() && req.get_header_value("Content-Type").find("multipart/") == std::string::npos) {
+      auto body = parse_json_body(req.body);
+      if (!body) return fail(body.error());
+      ctx.body = std::move(*body);
+    }
+    Result<json> out = json::object();
+    try {
+      out = handler(ctx);
+    } catch (const json::exception& ex) {
+      // Wrong JSON types reaching a handler are the caller's mistake, not ours.
+      out = bad_request(std::string("Invalid request: ") + ex.what(), "invalid_fields");
+    }
+    if (!out) return fail(out.error());
+    if (ctx.wrote_response) return;
+    res.status = ctx.status;
+    res.set_content(out->dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+  };
+  if (method == "GET") server_.Get(rx, dispatch);
+  else if (method == "POST") server_.Post(rx, dispatch);
+  else if (method == "PUT") server_.Put(rx, dispatch);
+  else if (method == "PATCH") server_.Patch(rx, dispatch);
+  else if (method == "DELETE") server_.Delete(rx, dispatch);
+}
+
+void App::serve_static(const httplib::Request& req, httplib::Response& res) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(config.static_dir, ec);
+  const std::string rel = req.path.empty() ? "/" : req.path;
+  if (rel.find('\0') != std::string::npos) {
+    res.status = 400;
+    return;
+  }
+  auto inside = [&](const fs::path& p) -> std::optional<fs::path> {
+    std::error_code e;
+    const fs::path c = fs::weakly_canonical(p, e);
+    if (e) return std::nullopt;
+    auto [a, b] = std::mismatch(root.begin(), root.end(), c.begin(), c.end());
+    if (a != root.end()) return std::nullopt;  // outside the folder
+    if (!fs::is_regular_file(c, e)) return std::nullopt;
+    return c;
+  };
+  const std::string base = root.string() + "/" + rel.substr(rel.find_first_not_of('/') == std::string::npos ? rel.size() : rel.find_first_not_of('/'));
+  std::optional<fs::path> found;
+  for (const std::string& candidate : {base, base + ".html", base + "/index.html", root.string() + "/index.html"}) {
+    if ((found = inside(candidate))) break;
+  }
+  if (!found) {
+    res.status = 404;
+    res.set_content(error_body(not_found()).dump(), "application/json");
+    return;
+  }
+  std::ifstream in(*found, std::ios::binary);
+  std::ostringstream data;
+  data << in.rdbuf();
+  res.set_content(data.str(), content_type_for(found->string()));
+}
+
+}  // namespace tendora

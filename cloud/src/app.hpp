@@ -1,0 +1,125 @@
+#pragma once
+// The service: configuration, storage, the route table and the background workers.
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "config.hpp"
+#include "domain/permissions.hpp"
+#include "domain/result.hpp"
+#include "events.hpp"
+#include "http.hpp"
+#include "store/store.hpp"
+
+namespace tendora {
+
+using nlohmann::json;
+class App;
+class Workers;
+
+// One request as a route handler sees it.
+struct Ctx {
+  App& app;
+  const httplib::Request& req;
+  httplib::Response& res;
+  Principal who;
+  std::map<std::string, std::string> params;  // from {name} in the route pattern
+  json body = json::object();
+  int status = 200;
+  bool wrote_response = false;  // the handler filled `res` itself (HTML, event stream, files)
+
+  const std::string& shop() const { return who.shop; }
+  std::string param(const std::string& name) const;
+  std::string query(const std::string& name, const std::string& fallback = "") const;
+  // A body member of the expected kind, or a 400 naming it.
+  Result<std::string> text(const char* key, bool required = true) const;
+};
+
+using Handler = std::function<Result<json>(Ctx&)>;
+
+enum class Gate {
+  Public,     // no session needed
+  Session,    // a bearer token and the route's permission need
+  StreamKey,  // like Session, but the token may come in the `token` query parameter
+  Loopback,   // development pages: only from this machine
+};
+
+struct RouteOptions {
+  Gate gate = Gate::Session;
+  Need need = signed_in();
+  bool body = true;  // parse a JSON body when one is sent
+};
+
+class App {
+ public:
+  static Result<std::unique_ptr<App>> create(Config config);
+  ~App();
+
+  // Binds the listening socket; answers the real port.
+  Result<int> bind();
+  // Serves until stop(); blocks.
+  void run();
+  // Callable from any thread (a signal thread, a test).
+  void stop();
+
+  // Registers METHOD pattern; the pattern's {name} parts become Ctx::params.
+  void route(const std::string& method, const std::string& pattern, RouteOptions options, Handler handler);
+
+  Result<Principal> authenticate(const std::string& token);
+  std::string issue_token(const std::string& account, const std::string& shop, bool owner, int64_t version);
+  // Hands a message to the development outbox (and the log) as if it had been sent.
+  void deliver(WriteTx& tx, const std::string& recipient, const std::string& channel, const std::string& purpose,
+               const std::string& code, const std::string& message);
+  std::string public_url() const;
+  bool origin_allowed(const std::string& origin) const;
+  void poke_workers();
+
+  Config config;
+  std::unique_ptr<Store> store;
+  ChangeFeed feed;
+  std::atomic<bool> stopping{false};
+  int port = 0;
+
+ private:
+  App() = default;
+  void install_hooks();
+  void serve_static(const httplib::Request& req, httplib::Response& res);
+  std::string secret_;
+  httplib::Server server_;
+  std::unique_ptr<Workers> workers_;
+};
+
+// Route groups, one file each under routes/.
+void add_health_routes(App& app);
+void add_auth_routes(App& app);
+void add_staff_routes(App& app);
+void add_sync_routes(App& app);
+void add_pos_routes(App& app);
+void add_resource_routes(App& app);
+void add_dev_routes(App& app);
+
+// The answer of a write that commits even when it reports an error (a wrong code counted).
+struct Answer {
+  std::optional<Error> error;
+  json value;
+};
+inline Result<json> to_result(Answer a) {
+  if (a.error) return *a.error;
+  return std::move(a.value);
+}
+
+// Shared JSON helpers.
+json error_body(const Error& e);
+Result<json> parse_json_body(const std::string& text);
+std::string html_escape(std::string_view text);
+bool is_loopback(const std::string& addr);
+std::string lower(std::string s);
+std::string trim(std::string s);
+
+}  // namespace tendora

@@ -1,0 +1,38 @@
+#pragma once
+// Every default of the service in one place, filled from the command line.
+#include <string>
+#include <vector>
+
+#include "domain/result.hpp"
+
+namespace tendora {
+
+struct Config {
+  std::string host = "127.0.0.1";
+  int port = 8750;
+  std::string data_dir;  // default: $XDG_DATA_HOME/tendora-cloud, else ~/.local/share/tendora-cloud
+  std::vector<std::string> allowed_origins = {"tendora://app", "http://127.0.0.1:5173", "http://localhost:5173",
+                                              "http://127.0.0.1:4173", "http://localhost:4173"};
+  std::string seed;        // "" or "demo"
+  std::string static_dir;  // serve the built web client from here when set
+  std::string public_url;  // receipt and checkout links; default http://HOST:PORT once bound
+
+  int payment_delay_ms = 4000;
+  std::string payment_outcome = "paid";  // paid | failed | manual
+  int etims_delay_ms = 1500;
+
+  int threads = 512;              // room for 200+ held event streams besides ordinary requests
+  size_t max_body_bytes = 8 << 20;
+  int stream_heartbeat_ms = 15000;
+  int password_iterations = 120000;
+  int code_ttl_ms = 10 * 60 * 1000;
+  int challenge_ttl_ms = 10 * 60 * 1000;
+  int resend_after_seconds = 30;
+  int invitation_ttl_days = 7;
+};
+
+std::string default_data_dir();
+Result<Config> parse_flags(int argc, char** argv);
+std::string usage();
+
+}  // namespace tendora

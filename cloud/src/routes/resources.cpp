@@ -1,0 +1,1070 @@
+// The shop's other records as stored documents: one table of groups, a few lines each.
+#include <fstream>
+#include <sstream>
+
+#include "accounts.hpp"
+#include "app.hpp"
+#include "domain/clock.hpp"
+#include "domain/crypto.hpp"
+#include "domain/sale.hpp"
+#include "sales.hpp"
+
+namespace tendora {
+namespace {
+
+using Check = std::function<Status(Ctx&, json& record, const Doc* stored)>;
+
+struct Group {
+  std::string base;   // path under /api/v1
+  std::string table;  // document table
+  std::string key;    // the list's member
+  Need read = signed_in();
+  Need write = signed_in();
+  std::optional<Need> create;  // defaults to write
+  std::optional<Need> remove;  // defaults to write
+  std::vector<std::string> search = {"name", "title"};
+  std::vector<std::string> filters = {"status"};
+  Check check = nullptr;
+};
+
+std::string text_of(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+ListQuery list_query(const Ctx& c, const Group& g) {
+  ListQuery q;
+  q.page = std::max(1, std::atoi(c.query("page", "1").c_str()));
+  q.limit = std::clamp(std::atoi(c.query("limit", "50").c_str()), 1, 1000);
+  q.search = trim(c.query("search", c.query("q")));
+  q.search_fields = g.search;
+  for (const auto& f : g.filters) {
+    const std::string v = c.query(f);
+    if (!v.empty() && v != "all") q.filters.emplace_back(f, v);
+  }
+  const std::string sort = c.query("sort", c.query("sort_by"));
+  if (!sort.empty() && is_field_name(sort)) q.sort = sort;
+  const std::string dir = lower(c.query("sort_dir", c.query("order", "")));
+  q.descending = dir.empty() ? q.sort == "created_at" || q.sort == "updated_at" : dir == "desc";
+  return q;
+}
+
+json list_answer(const Group& g, const ListQuery& q, ListPage page) {
+  json rows = json::array();
+  for (auto& r : page.rows) rows.push_back(std::move(r));
+  return {{g.key, rows}, {"total", page.total}, {"page", q.page}, {"limit", q.limit},
+          {"pages", (page.total + q.limit - 1) / q.limit}};
+}
+
+// Fields the service keeps for itself on every record.
+void strip_service_fields(json& body) {
+  for (const char* k : {"_id", "updated_at", "created_at", "deleted_at"}) body.erase(k);
+}
+
+Result<json> create_record(Ctx& c, const Group& g, json body) {
+  std::string id = text_of(body, "_id");
+  strip_service_fields(body);
+  return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+    if (!is_object_id(id) || tx.get(c.shop(), g.table, id)) id = object_id();
+    if (g.check) TRY_STATUS(g.check(c, body, nullptr));
+    c.status = 201;
+    return tx.put(c.shop(), g.table, id, body);
+  });
+}
+
+Result<json> update_record(Ctx& c, const Group& g, const std::string& id, const json& changes) {
+  return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+    auto stored = tx.get(c.shop(), g.table, id);
+    if (!stored || stored->deleted) return not_found();
+    json body = stored->body;
+    json sent = changes;
+    strip_service_fields(sent);
+    for (auto it = sent.begin(); it != sent.end(); ++it) body[it.key()] = it.value();
+    if (g.check) TRY_STATUS(g.check(c, body, &*stored));
+    return tx.put(c.shop(), g.table, id, body);
+  });
+}
+
+void add_group(App& app, const Group& g) {
+  const std::string base = "/api/v1" + g.base;
+  app.route("GET", base, {Gate::Session, g.read, false}, [g](Ctx& c) -> Result<json> {
+    const ListQuery q = list_query(c, g);
+    return list_answer(g, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), g.table, q); }));
+  });
+  app.route("GET", base + "/{id}", {Gate::Session, g.read, false}, [g](Ctx& c) -> Result<json> {
+    auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), g.table, c.param("id")); });
+    if (!doc || doc->deleted) return not_found();
+    return doc->body;
+  });
+  app.route("POST", base, {Gate::Session, g.create.value_or(g.write)},
+            [g](Ctx& c) -> Result<json> { return create_record(c, g, c.body); });
+  auto update = [g](Ctx& c) -> Result<json> { return update_record(c, g, c.param("id"), c.body); };
+  app.route("PUT", base + "/{id}", {Gate::Session, g.write}, update);
+  app.route("PATCH", base + "/{id}", {Gate::Session, g.write}, update);
+  app.route("DELETE", base + "/{id}", {Gate::Session, g.remove.value_or(g.write)}, [g](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto stored = tx.get(c.shop(), g.table, c.param("id"));
+      if (!stored || stored->deleted) return not_found();
+      tx.remove(c.shop(), g.table, c.param("id"));
+      return json{{"success", true}, {"_id", c.param("id")}};
+    });
+  });
+}
+
+// POST base/{id}/verb: a small change of a stored record.
+void add_action(App& app, const std::string& path, const std::string& table, Need need,
+                std::function<Status(Ctx&, json&)> change) {
+  app.route("POST", "/api/v1" + path, {Gate::Session, need}, [table, change](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto stored = tx.get(c.shop(), table, c.param("id"));
+      if (!stored || stored->deleted) return not_found();
+      json body = stored->body;
+      TRY_STATUS(change(c, body));
+      return tx.put(c.shop(), table, c.param("id"), body);
+    });
+  });
+}
+
+// A single settings record of the shop (payout settings, preferences).
+void add_singleton(App& app, const std::string& path, const std::string& table, Need read, Need write,
+                   json defaults = json::object()) {
+  app.route("GET", "/api/v1" + path, {Gate::Session, read, false}, [table, defaults](Ctx& c) -> Result<json> {
+    auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), table, c.shop()); });
+    return doc && !doc->deleted ? doc->body : defaults;
+  });
+  auto put = [table, defaults](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto doc = tx.get(c.shop(), table, c.shop());
+      json body = doc && !doc->deleted ? doc->body : defaults;
+      json sent = c.body;
+      strip_service_fields(sent);
+      for (auto it = sent.begin(); it != sent.end(); ++it) body[it.key()] = it.value();
+      return tx.put(c.shop(), table, c.shop(), body);
+    });
+  };
+  app.route("PUT", "/api/v1" + path, {Gate::Session, write}, put);
+  app.route("PATCH", "/api/v1" + path, {Gate::Session, write}, put);
+}
+
+Status require_text(const json& body, const char* key, const char* message) {
+  if (text_of(body, key).empty() || trim(text_of(body, key)).empty()) return bad_request(message);
+  return ok_status();
+}
+
+Status set_status(json& body, const std::string& status) {
+  body["status"] = status;
+  return ok_status();
+}
+
+std::string csv_cell(const std::string& v) {
+  if (v.find_first_of(",\"\n\r") == std::string::npos && (v.empty() || std::string("=+-@").find(v[0]) == std::string::npos)) return v;
+  std::string out = "\"";
+  // A leading formula character is neutralised so spreadsheets do not run it.
+  if (!v.empty() && std::string("=+-@").find(v[0]) != std::string::npos) out += "'";
+  for (char ch : v) {
+    if (ch == '"') out += "\"\"";
+    else out.push_back(ch);
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+void add_health_routes(App& app) {
+  app.route("GET", "/api/v1/health", {Gate::Public, signed_in(), false}, [](Ctx&) -> Result<json> {
+    return json{{"ok", true}, {"service", "tendora-cloud"}, {"version", "1.0.0"}, {"time", now_iso()}};
+  });
+}
+
+void add_resource_routes(App& app) {
+  const Need inventory = any_of({"manage_inventory"});
+  const Need orders = any_of({"manage_orders"});
+  const Need settings = any_of({"manage_settings"});
+  const Need customers_read = any_of({"view_customers", "manage_customers", "manage_orders"});
+  const Need customers_edit = any_of({"view_customers", "manage_customers"});
+  const Need customers_manage = any_of({"manage_customers"});
+  const Need analytics = any_of({"view_analytics"});
+  const Need accounting = any_of({"view_accounting", "view_analytics"});
+  const Need payouts = any_of({"manage_payouts"});
+
+  // Routes with a fixed word where an id could stand come before their group.
+  const Group products{"/products", "products", "products", signed_in(), inventory, {}, {},
+                       {"title", "sku", "barcode", "brand_name"}, {"status", "category_id", "barcode", "sku"},
+                       [](Ctx&, json& body, const Doc*) { return require_text(body, "title", "Title is required"); }};
+  app.route("GET", "/api/v1/products/me", {Gate::Session, signed_in(), false}, [products](Ctx& c) -> Result<json> {
+    ListQuery q = list_query(c, products);
+    if (const auto col = c.query("collection_id"); !col.empty()) q.filters.emplace_back("collection_ids", col);
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); });
+    if (c.query("low_stock") == "true") {
+      std::erase_if(page.rows, [](const json& p) {
+        return p.value("stock", 0.0) > p.value("low_stock_alert", 5.0);
+      });
+      page.total = static_cast<int64_t>(page.rows.size());
+    }
+    return list_answer(products, q, std::move(page));
+  });
+  add_group(app, products);
+
+  // Customers are "buyers" on the wire.
+  const Group segments{"/buyers/segments", "segments", "segments", customers_read, customers_edit};
+  app.route("POST", "/api/v1/buyers/segments/evaluate", {Gate::Session, customers_read}, [](Ctx& c) -> Result<json> {
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "customers", {1, 1}); });
+    return json{{"count", page.total}, {"total", page.total}};
+  });
+  add_group(app, segments);
+
+  const Group buyers{"/buyers", "customers", "buyers", customers_read, customers_edit, customers_read, customers_manage,
+                     {"first_name", "last_name", "email", "phone", "name"}, {"status", "kra_pin"},
+                     [](Ctx&, json& body, const Doc*) -> Status {
+                       if (body.contains("email") && body["email"].is_string())
+                         body["email"] = lower(trim(body["email"].get<std::string>()));
+                       return ok_status();
+                     }};
+  app.route("POST", "/api/v1/buyers/export", {Gate::Session, customers_read, false}, [](Ctx& c) -> Result<json> {
+    auto page = c.app.store->read([&](Db& db) {
+      ListQuery q;
+      q.limit = 100000;
+      return list_docs(db, c.shop(), "customers", q);
+    });
+    std::string csv = "id,first_name,last_name,email,phone,kra_pin,created_at\n";
+    for (const auto& b : page.rows)
+      csv += csv_cell(text_of(b, "_id")) + "," + csv_cell(text_of(b, "first_name")) + "," + csv_cell(text_of(b, "last_name")) +
+             "," + csv_cell(text_of(b, "email")) + "," + csv_cell(text_of(b, "phone")) + "," +
+             csv_cell(text_of(b, "kra_pin")) + "," + csv_cell(text_of(b, "created_at")) + "\n";
+    c.res.set_header("Content-Disposition", "attachment; filename=\"customers.csv\"");
+    c.res.set_content(csv, "text/csv; charset=utf-8");
+    c.wrote_response = true;
+    return json();
+  });
+  app.route("POST", "/api/v1/buyers/bulk", {Gate::Session, customers_edit}, [](Ctx& c) -> Result<json> {
+    const std::string action = c.body.value("action", "");
+    const json ids = c.body.value("ids", json::array());
+    if (!ids.is_array()) return bad_request("ids must be a list");
+    if (action == "delete" && !allows(c.who, any_of({"manage_customers"}))) return forbidden();
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      int modified = 0;
+      for (const auto& id : ids) {
+        if (!id.is_string()) continue;
+        auto doc = tx.get(c.shop(), "customers", id.get<std::string>());
+        if (!doc || doc->deleted) continue;
+        if (action == "delete") {
+          tx.remove(c.shop(), "customers", id.get<std::string>());
+        } else if (action == "add_tags" || action == "remove_tags") {
+          json body = doc->body;
+          json tags = body.value("customer_tags", json::array());
+          for (const auto& t : c.body.value("tags", json::array())) {
+            auto pos = std::find(tags.begin(), tags.end(), t);
+            if (action == "add_tags" && pos == tags.end()) tags.push_back(t);
+            if (action == "remove_tags" && pos != tags.end()) tags.erase(pos);
+          }
+          body["customer_tags"] = tags;
+          tx.put(c.shop(), "customers", id.get<std::string>(), body);
+        } else {
+          return bad_request("Unknown bulk action", "invalid_action");
+        }
+        ++modified;
+      }
+      return json{{"success", true}, {"modified", modified}};
+    });
+  });
+  add_action(app, "/buyers/{id}/gdpr-erase", "customers", customers_manage, [](Ctx&, json& b) -> Status {
+    for (const char* k : {"first_name", "last_name", "name", "email", "phone", "addresses", "notes", "kra_pin", "metafields"})
+      b.erase(k);
+    b["status"] = "erased";
+    b["erased_at"] = now_iso();
+    return ok_status();
+  });
+  add_action(app, "/buyers/{id}/gdpr-request", "customers", customers_manage, [](Ctx&, json& b) -> Status {
+    b["data_request_at"] = now_iso();
+    return ok_status();
+  });
+  add_action(app, "/buyers/{id}/invite", "customers", customers_edit, [](Ctx& c, json& b) -> Status {
+    b["invited_at"] = now_iso();
+    const std::string email = text_of(b, "email");
+    if (email.empty()) return bad_request("This customer has no email address");
+    c.app.store->write([&](WriteTx& tx) {
+      c.app.deliver(tx, email, "email", "customer_invite", "", "You're invited to create an account.");
+      return true;
+    });
+    return ok_status();
+  });
+  app.route("POST", "/api/v1/buyers/{id}/merge", {Gate::Session, customers_manage}, [](Ctx& c) -> Result<json> {
+    const json dups = c.body.value("duplicate_ids", json::array());
+    if (!dups.is_array()) return bad_request("duplicate_ids must be a list");
+    const bool dry = c.body.value("dry_run", false);
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto keep = tx.get(c.shop(), "customers", c.param("id"));
+      if (!keep || keep->deleted) return not_found();
+      json merged = keep->body;
+      int count = 0;
+      for (const auto& d : dups) {
+        if (!d.is_string() || d.get<std::string>() == c.param("id")) continue;
+        auto other = tx.get(c.shop(), "customers", d.get<std::string>());
+        if (!other || other->deleted) continue;
+        for (auto it = other->body.begin(); it != other->body.end(); ++it)
+          if (!merged.contains(it.key()) || merged[it.key()].is_null()) merged[it.key()] = it.value();
+        if (!dry) tx.remove(c.shop(), "customers", d.get<std::string>());
+        ++count;
+      }
+      merged["_id"] = c.param("id");
+      if (dry) return json{{"dry_run", true}, {"merged", count}, {"buyer", merged}};
+      return json{{"merged", count}, {"buyer", tx.put(c.shop(), "customers", c.param("id"), merged)}};
+    });
+  });
+  app.route("POST", "/api/v1/buyers/{id}/store-credit/adjust", {Gate::Session, customers_manage}, [](Ctx& c) -> Result<json> {
+    if (!c.body.contains("amount_cents") || !c.body["amount_cents"].is_number_integer())
+      return bad_request("amount_cents must be a whole number of cents");
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto b = tx.get(c.shop(), "customers", c.param("id"));
+      if (!b || b->deleted) return not_found();
+      json body = b->body;
+      const std::string currency = c.body.value("currency", "KES");
+      json credit = body.value("store_credit", json::object());
+      if (!credit.is_object()) credit = json::object();
+      credit[currency] = credit.value(currency, int64_t{0}) + c.body["amount_cents"].get<int64_t>();
+      body["store_credit"] = credit;
+      tx.put(c.shop(), "store_credit_transactions", object_id(),
+             {{"buyer_id", c.param("id")}, {"amount_cents", c.body["amount_cents"]}, {"currency", currency},
+              {"reason", c.body.value("reason", "")}});
+      return tx.put(c.shop(), "customers", c.param("id"), body);
+    });
+  });
+  app.route("GET", "/api/v1/buyers/{id}/store-credit/transactions", {Gate::Session, customers_read, false},
+            [](Ctx& c) -> Result<json> {
+              ListQuery q;
+              q.limit = 500;
+              q.filters = {{"buyer_id", c.param("id")}};
+              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "store_credit_transactions", q); });
+              return json{{"transactions", page.rows}, {"total", page.total}};
+            });
+  add_group(app, buyers);
+
+  // Orders.
+  const Group order_group{"/orders", "orders", "orders", orders, orders, {}, orders,
+                          {"order_number", "shipping_address.full_name", "customer.email", "customer.first_name"},
+                          {"status", "payment.status", "etims_sync_status", "location_id", "platform", "archived"}};
+  app.route("GET", "/api/v1/orders/abandoned", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
+    Group g{"/orders/abandoned", "abandoned_checkouts", "checkouts"};
+    const ListQuery q = list_query(c, g);
+    json out = list_answer(g, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), g.table, q); }));
+    out["orders"] = out["checkouts"];
+    return out;
+  });
+  app.route("POST", "/api/v1/orders/seller", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
+    json order = c.body;
+    strip_service_fields(order);
+    order.erase("order_number");
+    order["_id"] = object_id();
+    order["source"] = "seller_app";
+    if (!order.contains("status")) order["status"] = "pending";
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      c.status = 201;
+      json saved = store_order(c.app, tx, c.shop(), order);
+      return json{{"order", saved}, {"_id", saved["_id"]}, {"order_number", saved["order_number"]}};
+    });
+  });
+  app.route("PUT", "/api/v1/orders/{id}/draft", {Gate::Session, orders}, [order_group](Ctx& c) -> Result<json> {
+    return update_record(c, order_group, c.param("id"), c.body);
+  });
+  app.route("DELETE", "/api/v1/orders/{id}", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto stored = tx.get(c.shop(), "orders", c.param("id"));
+      if (!stored || stored->deleted) return not_found();
+      // Recorded sales stay; only drafts can be deleted.
+      if (text_of(stored->body, "status") != "draft") return conflict("Only draft orders can be deleted", "not_a_draft");
+      tx.remove(c.shop(), "orders", c.param("id"));
+      return json{{"success", true}};
+    });
+  });
+  app.route("PATCH", "/api/v1/orders/{id}", {Gate::Session, orders}, [order_group](Ctx& c) -> Result<json> {
+    json changes = json::object();
+    for (const char* k : {"tags", "notes", "internal_notes"})
+      if (c.body.contains(k)) changes[k] = c.body[k];
+    return update_record(c, order_group, c.param("id"), changes);
+  });
+  add_action(app, "/orders/{id}/cancel", "orders", orders, [](Ctx&, json& b) {
+    b["cancelled"] = true;
+    return set_status(b, "cancelled");
+  });
+  add_action(app, "/orders/{id}/archive", "orders", orders, [](Ctx&, json& b) -> Status {
+    b["archived"] = true;
+    b["archived_at"] = now_iso();
+    b["status_before_archive"] = text_of(b, "status");
+    return set_status(b, "archived");
+  });
+  add_action(app, "/orders/{id}/unarchive", "orders", orders, [](Ctx&, json& b) -> Status {
+    b["archived"] = false;
+    const std::string before = text_of(b, "status_before_archive");
+    b.erase("status_before_archive");
+    return set_status(b, before.empty() ? "completed" : before);
+  });
+  add_action(app, "/orders/{id}/fulfill", "orders", orders, [](Ctx& c, json& b) -> Status {
+    b["fulfillment_status"] = "fulfilled";
+    for (const char* k : {"carrier", "tracking_number", "delivery_method"})
+      if (c.body.contains(k)) b[k] = c.body[k];
+    return set_status(b, "fulfilled");
+  });
+  add_action(app, "/orders/{id}/notes", "orders", orders, [](Ctx& c, json& b) -> Status {
+    const std::string note = trim(text_of(c.body, "note"));
+    if (note.empty()) return bad_request("note is required");
+    json notes = b.value("internal_notes", json::array());
+    if (!notes.is_array()) notes = json::array();
+    notes.push_back({{"type", "note"}, {"message", note}, {"created_at", now_iso()},
+                     {"actor_type", c.who.owner ? "owner" : "staff"}});
+    b["internal_notes"] = notes;
+    return ok_status();
+  });
+  add_action(app, "/orders/{id}/shipping-quote", "orders", orders, [](Ctx& c, json& b) -> Status {
+    if (!c.body.contains("shipping_cost") || !c.body["shipping_cost"].is_number() || c.body["shipping_cost"].get<double>() < 0)
+      return bad_request("shipping_cost must be a number of shillings");
+    b["shipping_cost"] = round2(c.body["shipping_cost"].get<double>());
+    b["total"] = round2(b.value("subtotal", 0.0) - b.value("discount", 0.0) + b["shipping_cost"].get<double>() +
+                        b.value("service_fee", 0.0));
+    if (text_of(b, "status") == "awaiting_shipping_quote") b["status"] = "pending";
+    return ok_status();
+  });
+  add_action(app, "/orders/{id}/send-invoice", "orders", orders, [](Ctx& c, json& b) -> Status {
+    b["invoice_sent_at"] = now_iso();
+    if (!b.contains("pay_url")) b["pay_url"] = c.app.public_url() + "/r/" + text_of(b, "client_uuid");
+    return ok_status();
+  });
+  add_action(app, "/orders/{id}/send-recovery", "abandoned_checkouts", orders, [](Ctx&, json& b) -> Status {
+    b["recovery_email_sent"] = true;
+    b["recovery_email_sent_at"] = now_iso();
+    return ok_status();
+  });
+  app.route("POST", "/api/v1/orders/{id}/mark-paid", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto stored = tx.get(c.shop(), "orders", c.param("id"));
+      if (!stored || stored->deleted) return not_found();
+      json b = stored->body;
+      json payment = b.value("payment", json::object());
+      if (!payment.is_object()) payment = json::object();
+      payment["status"] = "paid";
+      payment["paid_at"] = now_iso();
+      if (text_of(payment, "method").empty()) payment["method"] = "cash";
+      b["payment"] = payment;
+      return store_order(c.app, tx, c.shop(), b);
+    });
+  });
+  app.route("POST", "/api/v1/orders/{id}/retry-etims", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto stored = tx.get(c.shop(), "orders", c.param("id"));
+      if (!stored || stored->deleted) return not_found();
+      json b = stored->body;
+      if (text_of(b, "etims_sync_status") == "synced") return json{{"success", true}, {"order", b}};
+      b["etims_sync_status"] = "pending";
+      b = tx.put(c.shop(), "orders", c.param("id"), b);
+      auto s = tx.db().prepare("INSERT INTO etims_queue(shop, order_id, due_ms) VALUES(?1,?2,?3) ON CONFLICT DO NOTHING");
+      s.bind(1, c.shop()).bind(2, c.param("id")).bind(3, now_ms() + c.app.config.etims_delay_ms);
+      s.run();
+      c.app.poke_workers();
+      return json{{"success", true}, {"order", b}};
+    });
+  });
+  app.route("GET", "/api/v1/orders/{id}/invoice-pdf", {Gate::Session, orders, false}, [](Ctx&) -> Result<json> {
+    return Error{501, "Invoice PDFs are not produced by the local service", "not_implemented"};
+  });
+  {
+    // Orders are written through the routes above; the group adds list, get and create.
+    Group g = order_group;
+    app.route("GET", "/api/v1/orders", {Gate::Session, orders, false}, [g](Ctx& c) -> Result<json> {
+      ListQuery q = list_query(c, g);
+      return list_answer(g, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "orders", q); }));
+    });
+    app.route("GET", "/api/v1/orders/{id}", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
+      auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), "orders", c.param("id")); });
+      if (!doc || doc->deleted) return not_found("Order not found");
+      return doc->body;
+    });
+  }
+
+  // Catalogue, stock and suppliers.
+  add_group(app, {"/collections", "collections", "collections", signed_in(), inventory, {}, {}, {"title"}, {"type"}});
+  app.route("GET", "/api/v1/suppliers/{id}/profile", {Gate::Session, inventory, false}, [](Ctx& c) -> Result<json> {
+    auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), "suppliers", c.param("id")); });
+    if (!doc || doc->deleted) return not_found();
+    return doc->body;
+  });
+  add_group(app, {"/suppliers", "suppliers", "suppliers", inventory, inventory, {}, {}, {"name", "email", "company"}});
+  app.route("GET", "/api/v1/transfers/locations/{id}/products", {Gate::Session, inventory, false}, [](Ctx& c) -> Result<json> {
+    ListQuery q;
+    q.limit = 1000;
+    q.search = trim(c.query("search"));
+    q.search_fields = {"title", "sku"};
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); });
+    json items = json::array();
+    for (const auto& p : page.rows) {
+      double available = 0;
+      for (const auto& e : p.value("inventory_locations", json::array()))
+        if (e.is_object() && text_of(e, "location_id") == c.param("id")) available = e.value("available", 0.0);
+      items.push_back({{"_id", p["_id"]}, {"title", text_of(p, "title")}, {"sku", text_of(p, "sku")},
+                       {"image", p.value("thumbnail", json(nullptr))}, {"available_at_location", available}});
+    }
+    return json{{"products", items}, {"items", items}, {"total", items.size()}};
+  });
+  add_action(app, "/transfers/{id}/send", "transfers", inventory, [](Ctx&, json& b) {
+    b["sent_at"] = now_iso();
+    return set_status(b, "in_transit");
+  });
+  add_action(app, "/transfers/{id}/receive", "transfers", inventory, [](Ctx& c, json& b) {
+    b["received_at"] = now_iso();
+    if (c.body.contains("line_items")) b["received_line_items"] = c.body["line_items"];
+    return set_status(b, "received");
+  });
+  add_group(app, {"/transfers", "transfers", "transfers", inventory, inventory, {}, {}, {"reference", "notes"}});
+  add_group(app, {"/price-lists", "price_lists", "price_lists", signed_in(), inventory, {}, {}, {"name"}, {"is_active"}});
+
+  // Promotions.
+  auto voucher_check = [](Ctx& c, json& body, const Doc* stored) -> Status {
+    std::string code = trim(text_of(body, "code"));
+    for (auto& ch : code) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (code.size() < 3) return bad_request("Code must be at least 3 characters.");
+    body["code"] = code;
+    if (!body.contains("used_count")) body["used_count"] = 0;
+    auto same = c.app.store->read([&](Db& db) {
+      ListQuery q;
+      q.limit = 2;
+      q.filters = {{"code", code}};
+      return list_docs(db, c.shop(), "vouchers", q);
+    });
+    for (const auto& v : same.rows)
+      if (!stored || text_of(v, "_id") != text_of(stored->body, "_id")) return conflict("A voucher with this code already exists", "duplicate_code");
+    return ok_status();
+  };
+  add_group(app, {"/vouchers", "vouchers", "vouchers", signed_in(), settings, {}, {}, {"code"}, {"is_active"}, voucher_check});
+  add_group(app, {"/discounts", "discounts", "discounts", signed_in(), settings, {}, {}, {"name"}, {"is_active"}});
+  app.route("POST", "/api/v1/gift-cards/lookup", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
+    TRY(code, c.text("code"));
+    auto page = c.app.store->read([&](Db& db) {
+      ListQuery q;
+      q.limit = 1;
+      q.filters = {{"code", code}};
+      return list_docs(db, c.shop(), "gift_cards", q);
+    });
+    if (page.rows.empty()) return not_found("Gift card not found");
+    return page.rows.front();
+  });
+  app.route("POST", "/api/v1/gift-cards/redeem", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
+    TRY(code, c.text("code"));
+    if (!c.body.contains("amount_cents") || !c.body["amount_cents"].is_number_integer() ||
+        c.body["amount_cents"].get<int64_t>() <= 0)
+      return bad_request("amount_cents must be a whole number of cents above 0");
+    const int64_t amount = c.body["amount_cents"].get<int64_t>();
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      ListQuery q;
+      q.limit = 1;
+      q.filters = {{"code", code}};
+      auto page = list_docs(tx.db(), c.shop(), "gift_cards", q);
+      if (page.rows.empty()) return not_found("Gift card not found");
+      json card = page.rows.front();
+      const int64_t balance = card.value("balance_cents", int64_t{0});
+      if (!card.value("is_active", true)) return bad_request("This gift card is not active", "gift_card_inactive");
+      if (amount > balance) return bad_request("The gift card balance is too low", "insufficient_balance");
+      card["balance_cents"] = balance - amount;
+      return tx.put(c.shop(), "gift_cards", card["_id"].get<std::string>(), card);
+    });
+  });
+  add_action(app, "/gift-cards/{id}/send-notification", "gift_cards", settings, [](Ctx& c, json& b) -> Status {
+    const std::string email = text_of(b, "recipient_email");
+    if (email.empty()) return bad_request("This gift card has no recipient email");
+    c.app.store->write([&](WriteTx& tx) {
+      c.app.deliver(tx, email, "email", "gift_card", text_of(b, "code"), "You received a gift card.");
+      return true;
+    });
+    b["notified_at"] = now_iso();
+    return ok_status();
+  });
+  add_group(app, {"/gift-cards", "gift_cards", "gift_cards", signed_in(), settings, {}, {}, {"code", "recipient_email"},
+                  {"is_active"}, [](Ctx&, json& b, const Doc* stored) -> Status {
+                    if (!stored && text_of(b, "code").empty()) b["code"] = random_hex(16);
+                    if (!stored && !b.contains("balance_cents")) b["balance_cents"] = b.value("initial_value_cents", 0);
+                    return ok_status();
+                  }});
+
+  // Purchase orders, with a public share link for the supplier.
+  auto share_po = [](Ctx& c, const std::string& token) {
+    return c.app.store->read([&](Db& db) -> std::optional<std::pair<std::string, json>> {
+      auto s = db.prepare("SELECT shop, body FROM docs WHERE tbl='purchase_orders' AND deleted=0 AND "
+                          "json_extract(body, '$.share_token_hash')=?1 LIMIT 1");
+      s.bind(1, sha256_hex(token));
+      if (!s.step()) return std::nullopt;
+      return std::pair{s.text(0), json::parse(s.view(1))};
+    });
+  };
+  auto public_po = [](json po) {
+    po.erase("share_token_hash");
+    return po;
+  };
+  app.route("GET", "/api/v1/purchase-orders/share/{token}", {Gate::Public, signed_in(), false},
+            [share_po, public_po](Ctx& c) -> Result<json> {
+              auto po = share_po(c, c.param("token"));
+              if (!po) return not_found("Purchase order not found or the link has expired.");
+              return public_po(po->second);
+            });
+  for (const char* verb : {"accept", "decline"}) {
+    const std::string v = verb;
+    app.route("POST", "/api/v1/purchase-orders/share/{token}/" + v, {Gate::Public}, [share_po, public_po, v](Ctx& c) -> Result<json> {
+      auto po = share_po(c, c.param("token"));
+      if (!po) return not_found("Purchase order not found or the link has expired.");
+      return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+        json b = po->second;
+        b["supplier_status"] = v == "accept" ? "accepted" : "declined";
+        if (v == "decline") b["decline_reason"] = c.body.value("reason", "");
+        return public_po(tx.put(po->first, "purchase_orders", b["_id"].get<std::string>(), b));
+      });
+    });
+  }
+  app.route("GET", "/api/v1/purchase-orders/incoming", {Gate::Session, inventory, false}, [](Ctx&) -> Result<json> {
+    return json{{"purchase_orders", json::array()}, {"total", 0}};
+  });
+  app.route("POST", "/api/v1/purchase-orders/{id}/send", {Gate::Session, inventory}, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto stored = tx.get(c.shop(), "purchase_orders", c.param("id"));
+      if (!stored || stored->deleted) return not_found();
+      json b = stored->body;
+      const std::string token = random_hex(40);
+      b["share_token_hash"] = sha256_hex(token);
+      b["status"] = "ordered";
+      b["sent_at"] = now_iso();
+      const std::string link = c.app.public_url() + "/po/" + token;
+      if (const auto email = text_of(b, "supplier_email"); !email.empty())
+        c.app.deliver(tx, email, "email", "purchase_order", token, "A purchase order is waiting for you: " + link);
+      json saved = tx.put(c.shop(), "purchase_orders", c.param("id"), b);
+      saved.erase("share_token_hash");
+      return json{{"purchase_order", saved}, {"share_url", link}};
+    });
+  });
+  add_action(app, "/purchase-orders/{id}/receive", "purchase_orders", inventory, [](Ctx& c, json& b) {
+    b["received_at"] = now_iso();
+    if (c.body.contains("line_items")) b["received_line_items"] = c.body["line_items"];
+    return set_status(b, "received");
+  });
+  add_action(app, "/purchase-orders/{id}/fulfill", "purchase_orders", inventory, [](Ctx&, json& b) {
+    return set_status(b, "fulfilled");
+  });
+  app.route("GET", "/api/v1/purchase-orders/{id}/pdf", {Gate::Session, inventory, false}, [](Ctx&) -> Result<json> {
+    return Error{501, "Purchase order PDFs are not produced by the local service", "not_implemented"};
+  });
+  add_group(app, {"/purchase-orders", "purchase_orders", "purchase_orders", inventory, inventory, {}, {},
+                  {"supplier_name", "reference_number", "po_number"}, {"status", "supplier_id"}});
+
+  // Invoices.
+  app.route("GET", "/api/v1/invoices/customers/search", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
+    ListQuery q;
+    q.limit = 20;
+    q.search = trim(c.query("q"));
+    q.search_fields = {"first_name", "last_name", "email", "phone"};
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "customers", q); });
+    return json{{"customers", page.rows}, {"buyers", page.rows}, {"total", page.total}};
+  });
+  app.route("GET", "/api/v1/invoices/customers/{id}/unbilled-orders", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
+    ListQuery q;
+    q.limit = 200;
+    q.filters = {{"customer._id", c.param("id")}};
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "orders", q); });
+    std::erase_if(page.rows, [](const json& o) { return o.contains("invoice_id"); });
+    return json{{"orders", page.rows}, {"total", page.rows.size()}};
+  });
+  add_action(app, "/invoices/{id}/send", "invoices", orders, [](Ctx&, json& b) {
+    b["sent_at"] = now_iso();
+    return set_status(b, "sent");
+  });
+  add_action(app, "/invoices/{id}/mark-paid", "invoices", orders, [](Ctx&, json& b) {
+    b["paid_at"] = now_iso();
+    return set_status(b, "paid");
+  });
+  add_action(app, "/invoices/{id}/void", "invoices", orders, [](Ctx& c, json& b) {
+    b["void_reason"] = c.body.value("reason", "");
+    return set_status(b, "void");
+  });
+  add_action(app, "/invoices/{id}/remind", "invoices", orders, [](Ctx&, json& b) -> Status {
+    b["reminded_at"] = now_iso();
+    return ok_status();
+  });
+  add_group(app, {"/invoices", "invoices", "invoices", orders, orders, {}, {}, {"invoice_number", "customer_name"},
+                  {"status", "customer_id"}, [](Ctx&, json& b, const Doc* stored) -> Status {
+                    if (!stored && !b.contains("status")) b["status"] = "draft";
+                    return ok_status();
+                  }});
+
+  // Online store.
+  add_action(app, "/sellers/me/themes/{id}/publish", "themes", settings, [](Ctx&, json& b) -> Status {
+    b["is_published"] = true;
+    b["published_at"] = now_iso();
+    return ok_status();
+  });
+  app.route("GET", "/api/v1/sellers/me/themes/templates", {Gate::Session, signed_in(), false}, [](Ctx&) -> Result<json> {
+    return json{{"templates", json::array({{{"_id", "classic"}, {"name", "Classic"}}, {{"_id", "market"}, {"name", "Market"}}})}};
+  });
+  app.route("POST", "/api/v1/sellers/me/themes/{id}/duplicate", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto stored = tx.get(c.shop(), "themes", c.param("id"));
+      if (!stored || stored->deleted) return not_found();
+      json copy = stored->body;
+      strip_service_fields(copy);
+      copy["name"] = text_of(copy, "name") + " (Copy)";
+      copy["is_published"] = false;
+      c.status = 201;
+      return tx.put(c.shop(), "themes", object_id(), copy);
+    });
+  });
+  add_group(app, {"/sellers/me/themes", "themes", "themes", signed_in(), settings});
+  add_group(app, {"/menus", "menus", "menus", signed_in(), settings, {}, {}, {"name", "title", "handle"}});
+  add_group(app, {"/pages", "pages", "pages", signed_in(), settings, {}, {}, {"title", "slug"}, {"is_published"},
+                  [](Ctx&, json& b, const Doc* stored) -> Status {
+                    if (!stored && text_of(b, "slug").empty()) {
+                      std::string slug;
+                      for (char ch : lower(text_of(b, "title")))
+                        if (std::isalnum(static_cast<unsigned char>(ch))) slug.push_back(ch);
+                        else if (!slug.empty() && slug.back() != '-') slug.push_back('-');
+                      while (!slug.empty() && slug.back() == '-') slug.pop_back();
+                      b["slug"] = slug.empty() ? "page" : slug;
+                    }
+                    return ok_status();
+                  }});
+  add_group(app, {"/sellers/me/print-templates", "print_templates", "templates", signed_in(), settings, {}, {}, {"name"}, {"type"}});
+  add_group(app, {"/sellers/me/locations", "locations", "locations", signed_in(), settings, {}, {}, {"name", "city"},
+                  {"active"}, [](Ctx&, json& b, const Doc* stored) -> Status {
+                    if (!stored && !b.contains("active")) b["active"] = true;
+                    return require_text(b, "name", "Location name is required");
+                  }});
+  add_action(app, "/sellers/me/domains/{id}/verify", "domains", settings, [](Ctx&, json& b) -> Status {
+    b["verified"] = true;
+    b["verified_at"] = now_iso();
+    return set_status(b, "active");
+  });
+  app.route("PUT", "/api/v1/sellers/me/domains/{id}/primary", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      auto target = tx.get(c.shop(), "domains", c.param("id"));
+      if (!target || target->deleted) return not_found();
+      ListQuery q;
+      q.limit = 1000;
+      for (auto d : list_docs(tx.db(), c.shop(), "domains", q).rows) {
+        const bool primary = d["_id"] == c.param("id");
+        if (d.value("is_primary", false) != primary) {
+          d["is_primary"] = primary;
+          tx.put(c.shop(), "domains", d["_id"].get<std::string>(), d);
+        }
+      }
+      return tx.get(c.shop(), "domains", c.param("id"))->body;
+    });
+  });
+  for (const char* path : {"/sellers/me/domains/search", "/sellers/me/domains/quote"}) {
+    app.route("GET", std::string("/api/v1") + path, {Gate::Session, settings, false}, [](Ctx&) -> Result<json> {
+      return Error{501, "Domain purchase is not available on the local service", "not_implemented"};
+    });
+  }
+  add_group(app, {"/sellers/me/domains/purchases", "domain_purchases", "purchases", settings, settings});
+  add_group(app, {"/sellers/me/domains", "domains", "domains", signed_in(), settings, {}, {}, {"domain"}, {},
+                  [](Ctx&, json& b, const Doc* stored) -> Status {
+                    if (!stored) {
+                      b["domain"] = lower(trim(text_of(b, "domain")));
+                      if (text_of(b, "domain").find('.') == std::string::npos) return bad_request("Enter a valid domain name");
+                      b["status"] = "pending";
+                      b["verified"] = false;
+                    }
+                    return ok_status();
+                  }});
+
+  // Notifications.
+  app.route("GET", "/api/v1/sellers/me/notifications/unread-count", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
+    auto page = c.app.store->read([&](Db& db) {
+      ListQuery q;
+      q.limit = 1;
+      q.filters = {{"read", "false"}};
+      return list_docs(db, c.shop(), "notifications", q);
+    });
+    return json{{"unread_count", page.total}};
+  });
+  app.route("GET", "/api/v1/sellers/me/notifications", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
+    return c.app.store->read([&](Db& db) -> Result<json> {
+      ListQuery q;
+      q.limit = std::clamp(std::atoi(c.query("limit", "20").c_str()), 1, 200);
+      auto page = list_docs(db, c.shop(), "notifications", q);
+      const std::string before = c.query("before");
+      if (!before.empty()) std::erase_if(page.rows, [&](const json& n) { return text_of(n, "created_at") >= before; });
+      ListQuery unread;
+      unread.limit = 1;
+      unread.filters = {{"read", "false"}};
+      return json{{"items", page.rows}, {"unread_count", list_docs(db, c.shop(), "notifications", unread).total}};
+    });
+  });
+  app.route("POST", "/api/v1/sellers/me/notifications/mark-read", {Gate::Session}, [](Ctx& c) -> Result<json> {
+    const bool all = c.body.value("all", false);
+    const json ids = c.body.value("ids", json::array());
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      ListQuery q;
+      q.limit = 100000;
+      q.filters = {{"read", "false"}};
+      int modified = 0;
+      for (auto n : list_docs(tx.db(), c.shop(), "notifications", q).rows) {
+        if (!all && std::find(ids.begin(), ids.end(), n["_id"]) == ids.end()) continue;
+        n["read"] = true;
+        tx.put(c.shop(), "notifications", n["_id"].get<std::string>(), n);
+        ++modified;
+      }
+      q.limit = 1;
+      return json{{"modified", modified}, {"unread_count", list_docs(tx.db(), c.shop(), "notifications", q).total}};
+    });
+  });
+  app.route("GET", "/api/v1/sellers/me/notification-preferences/events", {Gate::Session, signed_in(), false}, [](Ctx&) -> Result<json> {
+    json events = json::array();
+    for (const auto& [key, group, text] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"order.created", "orders", "New order"}, {"payment.received", "payments", "Payment received"},
+             {"inventory.low_stock", "inventory", "Low stock"}, {"customer.created", "customers", "New customer"}})
+      events.push_back({{"key", key}, {"group", group}, {"label", {{"en", text}}}});
+    return json{{"events", events}};
+  });
+  add_singleton(app, "/sellers/me/notification-preferences", "notification_preferences", signed_in(), settings,
+                {{"channels", {{"email", true}, {"whatsapp", false}, {"push", true}}}, {"events", json::object()}});
+
+  // WhatsApp numbers that receive alerts; each is confirmed with a code sent to it.
+  app.route("GET", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings, false}, [](Ctx& c) -> Result<json> {
+    ListQuery q;
+    q.limit = 100;
+    q.descending = false;
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "whatsapp_recipients", q); });
+    return json{{"items", page.rows}};
+  });
+  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
+    TRY(phone, c.text("phone"));
+    std::erase_if(phone, [](char ch) { return ch == ' ' || ch == '-'; });
+    if (phone.size() < 10 || phone.size() > 16) return bad_request("Enter the number with its country code", "invalid_phone");
+    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
+      const std::string id = object_id();
+      json row = {{"phone", phone}, {"name", c.body.value("name", "")}, {"verified", false}, {"status", "pending"},
+                  {"events", c.body.value("events", json::array())}};
+      auto out = issue_code(c.app, tx, "whatsapp_recipient", id, phone, "whatsapp", "");
+      if (out.error) return {out.error, {}};
+      c.status = 201;
+      return {std::nullopt, tx.put(c.shop(), "whatsapp_recipients", id, row)};
+    }));
+  });
+  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/verify", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
+    TRY(pin, c.text("pin"));
+    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
+      auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
+      if (!stored || stored->deleted) return {not_found(), {}};
+      auto out = check_code(tx, "whatsapp_recipient", c.param("id"), pin);
+      if (out.error) return {out.error, {}};
+      json b = stored->body;
+      b["verified"] = true;
+      b["status"] = "active";
+      return {std::nullopt, tx.put(c.shop(), "whatsapp_recipients", c.param("id"), b)};
+    }));
+  });
+  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/resend-otp", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
+    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
+      auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
+      if (!stored || stored->deleted) return {not_found(), {}};
+      auto out = issue_code(c.app, tx, "whatsapp_recipient", c.param("id"), text_of(stored->body, "phone"), "whatsapp", "");
+      if (out.error) return {out.error, {}};
+      return {std::nullopt, {{"success", true}}};
+    }));
+  });
+  {
+    Group g{"/sellers/me/whatsapp-recipients", "whatsapp_recipients", "items", settings, settings};
+    auto patch = [g](Ctx& c) -> Result<json> {
+      json changes = c.body;
+      changes.erase("verified");
+      changes.erase("phone");
+      return update_record(c, g, c.param("id"), changes);
+    };
+    app.route("PATCH", "/api/v1/sellers/me/whatsapp-recipients/{id}", {Gate::Session, settings}, patch);
+    app.route("DELETE", "/api/v1/sellers/me/whatsapp-recipients/{id}", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
+      return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+        auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
+        if (!stored || stored->deleted) return not_found();
+        tx.remove(c.shop(), "whatsapp_recipients", c.param("id"));
+        return json{{"success", true}};
+      });
+    });
+  }
+
+  // Media and uploads: files are kept in the data directory and served back by name.
+  app.route("POST", "/api/v1/storage/upload", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
+    if (!c.req.has_file("file")) return bad_request("Send the file as the multipart part named file", "missing_file");
+    const auto file = c.req.get_file_value("file");
+    std::string container = c.query("container", "seller-assets");
+    if (!is_field_name(container) && container.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
+      return bad_request("Unknown container");
+    std::string ext;
+    if (auto dot = file.filename.rfind('.'); dot != std::string::npos) {
+      ext = lower(file.filename.substr(dot));
+      if (ext.size() > 8 || ext.find_first_not_of(".abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) ext.clear();
+    }
+    const std::string uuid = random_hex(32);
+    const std::string name = uuid + ext;
+    const std::string dir = c.app.config.data_dir + "/uploads";
+    std::filesystem::create_directories(dir);
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
+    out.close();
+    if (!out) return internal("The file could not be stored");
+    const std::string url = c.app.public_url() + "/api/v1/storage/files/" + name;
+    json asset = {{"filename", file.filename}, {"content_type", file.content_type}, {"size", file.content.size()},
+                  {"blob_url", url}, {"url", url}, {"container", container}, {"alt", ""}, {"uploaded_at", now_iso()}};
+    json saved = c.app.store->write([&](WriteTx& tx) { return tx.put(c.shop(), "media", uuid.substr(0, 24), asset); });
+    c.status = 201;
+    return json{{"uuid", saved["_id"]}, {"url", url}, {"blob_url", url}, {"asset", saved}};
+  });
+  app.route("GET", "/api/v1/storage/files/{name}", {Gate::Public, signed_in(), false}, [](Ctx& c) -> Result<json> {
+    const std::string name = c.param("name");
+    if (name.size() < 32 || name.find_first_not_of("0123456789abcdef.") != std::string::npos || name.find("..") != std::string::npos)
+      return not_found();
+    std::ifstream in(c.app.config.data_dir + "/uploads/" + name, std::ios::binary);
+    if (!in) return not_found();
+    std::ostringstream data;
+    data << in.rdbuf();
+    c.res.set_content(data.str(), "application/octet-stream");
+    c.wrote_response = true;
+    return json();
+  });
+  add_group(app, {"/sellers/me/media", "media", "items", signed_in(), signed_in(), {}, {}, {"filename", "alt"}, {"container"}});
+
+  // Programs (referral and partner).
+  app.route("GET", "/api/v1/sellers/me/programs/summary", {Gate::Session, settings, false}, [](Ctx& c) -> Result<json> {
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "programs", {1, 1}); });
+    return json{{"programs", page.total}, {"promoters", 0}, {"commission_cents", 0}};
+  });
+  app.route("GET", "/api/v1/sellers/me/programs/debt", {Gate::Session, settings, false}, [](Ctx&) -> Result<json> {
+    return json{{"debt_cents", 0}, {"currency", "KES"}};
+  });
+  add_group(app, {"/sellers/me/programs/{program}/promoters", "promoters", "promoters", settings, settings});
+  app.route("GET", "/api/v1/sellers/me/programs/{id}/suggested-promoters", {Gate::Session, settings, false},
+            [](Ctx&) -> Result<json> { return json{{"promoters", json::array()}}; });
+  app.route("GET", "/api/v1/sellers/me/programs/{id}/ledger", {Gate::Session, settings, false},
+            [](Ctx&) -> Result<json> { return json{{"entries", json::array()}, {"total", 0}}; });
+  add_group(app, {"/sellers/me/programs", "programs", "programs", settings, settings});
+
+  // Settings records of the shop.
+  add_singleton(app, "/sellers/me/payout-settings", "payout_settings", payouts, payouts,
+                {{"payout_method", nullptr}, {"manual_payments", false}, {"pass_fees_to_buyer", true}});
+  app.route("POST", "/api/v1/sellers/me/payout/verify-password", {Gate::Session, payouts}, [](Ctx& c) -> Result<json> {
+    TRY(password, c.text("password"));
+    auto a = c.app.store->read([&](Db& db) { return account_by_id(db, c.who.account); });
+    if (!a || !verify_password(c.body["password"].get<std::string>(), a->password_hash))
+      return forbidden("The password is incorrect", "invalid_password");
+    return json{{"verified", true}};
+  });
+  app.route("DELETE", "/api/v1/sellers/me/payout-settings", {Gate::Session, payouts}, [](Ctx& c) -> Result<json> {
+    TRY(password, c.text("password"));
+    auto a = c.app.store->read([&](Db& db) { return account_by_id(db, c.who.account); });
+    if (!a || !verify_password(c.body["password"].get<std::string>(), a->password_hash))
+      return forbidden("The password is incorrect", "invalid_password");
+    c.app.store->write([&](WriteTx& tx) { return tx.remove(c.shop(), "payout_settings", c.shop()); });
+    return json{{"success", true}};
+  });
+  app.route("GET", "/api/v1/sellers/payout/banks", {Gate::Session, payouts, false}, [](Ctx&) -> Result<json> {
+    json banks = json::array();
+    for (const char* b : {"KCB Bank", "Equity Bank", "Co-operative Bank", "NCBA Bank", "Absa Bank Kenya", "Stanbic Bank"})
+      banks.push_back({{"name", b}, {"code", lower(std::string(b)).substr(0, 4)}});
+    return json{{"banks", banks}};
+  });
+  add_singleton(app, "/sellers/me/kyc", "kyc", owner_only(), owner_only(), {{"status", "not_started"}});
+  app.route("POST", "/api/v1/sellers/me/kyc/submit", {Gate::Session, owner_only()}, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) {
+      json b = c.body;
+      strip_service_fields(b);
+      b["status"] = "pending_review";
+      b["submitted_at"] = now_iso();
+      return tx.put(c.shop(), "kyc", c.shop(), b);
+    });
+  });
+  add_singleton(app, "/sellers/me/finance/preferences", "finance_preferences", accounting, owner_only());
+  app.route("POST", "/api/v1/sellers/me/push-tokens", {Gate::Session}, [](Ctx& c) -> Result<json> {
+    TRY(token, c.text("token"));
+    return c.app.store->write([&](WriteTx& tx) {
+      json b = {{"token", token}, {"platform", c.body.value("platform", "")}, {"account", c.who.account}};
+      return tx.put(c.shop(), "push_tokens", sha256_hex(token).substr(0, 24), b);
+    });
+  });
+  app.route("DELETE", "/api/v1/sellers/me/push-tokens/{token}", {Gate::Session}, [](Ctx& c) -> Result<json> {
+    c.app.store->write([&](WriteTx& tx) { return tx.remove(c.shop(), "push_tokens", sha256_hex(c.param("token")).substr(0, 24)); });
+    return json{{"success", true}};
+  });
+
+  // Figures computed from the orders.
+  auto figures = [](Db& db, const std::string& shop, int64_t since_ms) {
+    auto s = db.prepare("SELECT COUNT(*), IFNULL(SUM(CAST(json_extract(body,'$.total') AS REAL)),0) FROM docs WHERE shop=?1 "
+                        "AND tbl='orders' AND deleted=0 AND created_at>=?2 AND json_extract(body,'$.payment.status')='paid'");
+    s.bind(1, shop).bind(2, iso_ms(since_ms));
+    s.step();
+    const int64_t count = s.integer(0);
+    const double revenue = std::stod(s.text(1).empty() ? "0" : s.text(1));
+    return json{{"orders", count}, {"revenue", round2(revenue)}, {"aov", count ? round2(revenue / count) : 0.0}};
+  };
+  auto period_start = [](const std::string& period) {
+    const int64_t day = 86400000;
+    const int64_t days = period == "today" ? 1 : period == "7d" || period == "week" ? 7 : period == "90d" ? 90 : period == "year" ? 365 : 30;
+    return now_ms() - days * day;
+  };
+  app.route("GET", "/api/v1/sellers/me/dashboard", {Gate::Session, signed_in(), false}, [figures](Ctx& c) -> Result<json> {
+    return c.app.store->read([&](Db& db) -> Result<json> {
+      const int64_t midnight = now_ms() / 86400000 * 86400000;
+      ListQuery q;
+      q.limit = 1;
+      const auto products = list_docs(db, c.shop(), "products", q).total;
+      const auto customers = list_docs(db, c.shop(), "customers", q).total;
+      return json{{"today", figures(db, c.shop(), midnight)}, {"month", figures(db, c.shop(), now_ms() - 30LL * 86400000)},
+                  {"products", products}, {"customers", customers}};
+    });
+  });
+  app.route("GET", "/api/v1/sellers/me/analytics", {Gate::Session, analytics, false}, [figures, period_start](Ctx& c) -> Result<json> {
+    const std::string period = c.query("period", "30d");
+    return c.app.store->read([&](Db& db) -> Result<json> {
+      return json{{"period", period}, {"sales", figures(db, c.shop(), period_start(period))}, {"visitors", 0}, {"sessions", 0}};
+    });
+  });
+  app.route("GET", "/api/v1/sellers/me/marketing", {Gate::Session, analytics, false}, [](Ctx& c) -> Result<json> {
+    return json{{"period", c.query("period", "30d")}, {"links", json::array()}, {"clicks", 0}, {"conversions", 0}};
+  });
+  app.route("GET", "/api/v1/sellers/me/finance/summary", {Gate::Session, accounting, false}, [figures](Ctx& c) -> Result<json> {
+    return c.app.store->read([&](Db& db) -> Result<json> {
+      const json month = figures(db, c.shop(), now_ms() - 30LL * 86400000);
+      const auto cents = std::llround(month["revenue"].get<double>() * 100);
+      return json{{"currency", "KES"}, {"gross_sales_cents", cents}, {"balance_cents", cents}, {"orders", month["orders"]}};
+    });
+  });
+  app.route("GET", "/api/v1/sellers/me/finance/reports", {Gate::Session, accounting, false}, [figures, period_start](Ctx& c) -> Result<json> {
+    return c.app.store->read([&](Db& db) -> Result<json> {
+      const json f = figures(db, c.shop(), period_start(c.query("period", "30d")));
+      const auto cents = std::llround(f["revenue"].get<double>() * 100);
+      return json{{"currency", "KES"}, {"gross_sales_cents", cents}, {"net_sales_cents", cents}, {"take_home_cents", cents},
+                  {"orders", f["orders"]}};
+    });
+  });
+  app.route("GET", "/api/v1/sellers/me/finance/reports/export", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
+    c.res.set_content("metric,value\n", "text/csv; charset=utf-8");
+    c.wrote_response = true;
+    return json();
+  });
+  app.route("GET", "/api/v1/sellers/me/transactions/export", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
+    auto page = c.app.store->read([&](Db& db) {
+      ListQuery q;
+      q.limit = 100000;
+      return list_docs(db, c.shop(), "transactions", q);
+    });
+    std::string csv = "id,type,amount_cents,created_at\n";
+    for (const auto& t : page.rows)
+      csv += csv_cell(text_of(t, "_id")) + "," + csv_cell(text_of(t, "type")) + "," +
+             std::to_string(t.value("amount_cents", int64_t{0})) + "," + csv_cell(text_of(t, "created_at")) + "\n";
+    c.res.set_content(csv, "text/csv; charset=utf-8");
+    c.wrote_response = true;
+    return json();
+  });
+  add_group(app, {"/sellers/me/transactions", "transactions", "transactions", accounting, owner_only(), {}, {}, {"description"}, {"type"}});
+
+  // Reference data.
+  app.route("GET", "/api/v1/categories", {Gate::Public, signed_in(), false}, [](Ctx&) -> Result<json> {
+    json cats = json::array();
+    int n = 0;
+    for (const char* name : {"Fashion & Apparel", "Electronics", "Beauty & Skincare", "Food & Beverages", "Home & Living",
+                             "Health & Wellness", "Art & Crafts", "Digital Products", "Other"})
+      cats.push_back({{"_id", "00000000000000000000000" + std::to_string(++n)}, {"name", name}, {"parent_id", nullptr}});
+    return json{{"categories", cats}};
+  });
+}
+
+}  // namespace tendora

@@ -1,0 +1,191 @@
+#include "sales.hpp"
+
+#include <cmath>
+
+#include "app.hpp"
+#include "domain/clock.hpp"
+#include "domain/crypto.hpp"
+#include "domain/sale.hpp"
+#include "domain/sync_rules.hpp"
+
+namespace tendora {
+namespace {
+
+std::string text_of(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+bool is_paid(const json& order) {
+  auto it = order.find("payment");
+  return it != order.end() && it->is_object() && text_of(*it, "status") == "paid";
+}
+
+std::string mpesa_receipt_number() {
+  static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
+  std::string out;
+  for (unsigned char b : random_bytes(10)) out.push_back(alphabet[b % 34]);
+  out[0] = static_cast<char>('Q' + out[0] % 8);
+  return out;
+}
+
+// Problems a device-made order may carry; they are shown to the shop, the sale is kept.
+std::vector<std::string> order_problems(WriteTx& tx, const std::string& shop, const json& row) {
+  std::vector<std::string> problems;
+  const auto items = row.find("items");
+  if (items == row.end() || !items->is_array() || items->empty()) {
+    problems.emplace_back("The order has no items");
+    return problems;
+  }
+  double sum = 0;
+  for (const auto& item : *items) {
+    if (!item.is_object()) continue;
+    const double price = item.contains("price") && item["price"].is_number() ? item["price"].get<double>() : 0;
+    const double qty = item.contains("quantity") && item["quantity"].is_number() ? item["quantity"].get<double>() : 0;
+    sum += price * qty;
+    const std::string product_id = text_of(item, "product_id");
+    if (!product_id.empty()) {
+      auto product = tx.get(shop, "products", product_id);
+      if (!product || product->deleted) problems.push_back("Unknown product " + product_id);
+    }
+  }
+  if (row.contains("subtotal") && row["subtotal"].is_number() &&
+      std::fabs(round2(sum) - row["subtotal"].get<double>()) > 0.005)
+    problems.emplace_back("The line totals do not add up to the subtotal");
+  return problems;
+}
+
+}  // namespace
+
+std::optional<std::string> order_for_client_uuid(Db& db, const std::string& shop, const std::string& client_uuid) {
+  auto s = db.prepare("SELECT order_id FROM sales WHERE shop=?1 AND client_uuid=?2");
+  s.bind(1, shop).bind(2, client_uuid);
+  if (!s.step()) return std::nullopt;
+  return s.text(0);
+}
+
+json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
+                 const std::optional<std::string>& pushed_updated_at) {
+  const std::string id = order["_id"].get<std::string>();
+  auto stored = tx.get(shop, "orders", id);
+  const bool fresh = !stored || stored->deleted;
+  json row;
+  std::vector<std::string> problems;
+  if (!fresh) {
+    row = merge_row(stored->body, order, kServiceOwnedOrderFields);
+  } else {
+    row = std::move(order);
+    std::string uuid = text_of(row, "client_uuid");
+    if (uuid.empty()) uuid = object_id();
+    row["client_uuid"] = uuid;
+    const std::string number = text_of(row, "order_number");
+    if (number.empty() || number.rfind("OFF-", 0) == 0) {
+      if (!number.empty()) row["offline_order_number"] = number;
+      row["order_number"] = "TND-" + std::to_string(tx.next_counter(shop, "order_number", 1001));
+    }
+    if (text_of(row, "currency").empty()) row["currency"] = "KES";
+    if (text_of(row, "etims_sync_status").empty()) row["etims_sync_status"] = "pending";
+    problems = order_problems(tx, shop, row);
+  }
+  const std::string uuid = text_of(row, "client_uuid");
+  {
+    auto s = tx.db().prepare("INSERT INTO sales(shop, client_uuid, order_id) VALUES(?1,?2,?3) ON CONFLICT DO NOTHING");
+    s.bind(1, shop).bind(2, uuid).bind(3, id);
+    s.run();
+  }
+  if (is_paid(row)) {
+    auto s = tx.db().prepare("UPDATE sales SET stock_taken=1 WHERE shop=?1 AND order_id=?2 AND stock_taken=0");
+    s.bind(1, shop).bind(2, id);
+    s.run();
+    if (tx.db().changes() > 0 && row.contains("items") && row["items"].is_array()) {
+      const std::string location = text_of(row, "location_id");
+      for (const auto& item : row["items"]) {
+        if (!item.is_object()) continue;
+        const std::string product_id = text_of(item, "product_id");
+        auto product = product_id.empty() ? std::nullopt : tx.get(shop, "products", product_id);
+        if (!product || product->deleted) continue;
+        const double qty = item.contains("quantity") && item["quantity"].is_number() ? item["quantity"].get<double>() : 0;
+        if (!(qty > 0)) continue;
+        json body = product->body;
+        if (!take_stock(body, text_of(item, "variant_id"), location, qty))
+          problems.push_back("Stock ran short for " + text_of(body, "title"));
+        if (body.contains("sold_count") && body["sold_count"].is_number())
+          body["sold_count"] = body["sold_count"].get<double>() + qty;
+        else
+          body["sold_count"] = qty;
+        tx.put(shop, "products", product_id, body);
+      }
+    }
+  }
+  if (!problems.empty()) {
+    json reasons = row.value("flag_reasons", json::array());
+    if (!reasons.is_array()) reasons = json::array();
+    for (auto& p : problems) reasons.push_back(p);
+    row["flagged"] = true;
+    row["flag_reasons"] = reasons;
+  }
+  json saved = tx.put(shop, "orders", id, row, pushed_updated_at);
+  if (is_paid(saved) && text_of(saved, "etims_sync_status") == "pending") {
+    auto s = tx.db().prepare("INSERT INTO etims_queue(shop, order_id, due_ms) VALUES(?1,?2,?3) ON CONFLICT DO NOTHING");
+    s.bind(1, shop).bind(2, id).bind(3, now_ms() + app.config.etims_delay_ms);
+    s.run();
+    app.poke_workers();
+  }
+  return saved;
+}
+
+bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool paid, const std::string& reason) {
+  auto s = tx.db().prepare("SELECT shop, method FROM payments WHERE order_id=?1 AND status='pending'");
+  s.bind(1, order_id);
+  if (!s.step()) return false;
+  const std::string shop = s.text(0);
+  const std::string method = s.text(1);
+  auto stored = tx.get(shop, "orders", order_id);
+  if (!stored || stored->deleted) return false;
+  json order = stored->body;
+  json payment = order.value("payment", json::object());
+  if (!payment.is_object()) payment = json::object();
+  const std::string receipt = paid && method == "mpesa" ? mpesa_receipt_number() : "";
+  const std::string why = paid ? "" : (reason.empty() ? "The customer cancelled or the payment failed." : reason);
+  auto u = tx.db().prepare("UPDATE payments SET status=?2, mpesa_receipt=?3, failure_reason=?4 WHERE order_id=?1");
+  u.bind(1, order_id).bind(2, paid ? "paid" : "failed").bind(3, receipt).bind(4, why);
+  u.run();
+  if (paid) {
+    payment["status"] = "paid";
+    payment["paid_at"] = now_iso();
+    if (!receipt.empty()) payment["mpesa_receipt"] = receipt;
+    payment.erase("failure_reason");
+    order["payment"] = payment;
+    order["status"] = "delivered";
+    order["fulfillment_status"] = "fulfilled";
+    store_order(app, tx, shop, order);
+  } else {
+    payment["status"] = "failed";
+    payment["failure_reason"] = why;
+    order["payment"] = payment;
+    tx.put(shop, "orders", order_id, order);
+  }
+  return true;
+}
+
+void issue_etims(App& app, WriteTx& tx, const std::string& shop, const std::string& order_id) {
+  auto del = tx.db().prepare("DELETE FROM etims_queue WHERE shop=?1 AND order_id=?2");
+  del.bind(1, shop).bind(2, order_id);
+  del.run();
+  auto stored = tx.get(shop, "orders", order_id);
+  if (!stored || stored->deleted || text_of(stored->body, "etims_sync_status") != "pending") return;
+  json order = stored->body;
+  const int64_t n = tx.next_counter(shop, "etims_invoice", 1);
+  std::string cu = "KRACU0" + std::to_string(100000000 + std::stoll(sha256_hex(shop).substr(0, 7), nullptr, 16) % 900000000);
+  char invoice[32];
+  std::snprintf(invoice, sizeof invoice, "%010lld", static_cast<long long>(n));
+  order["etims_sync_status"] = "synced";
+  order["etims_cu_number"] = cu;
+  order["etims_invoice_number"] = std::string(invoice);
+  order["etims_qr_url"] = app.public_url() + "/r/" + text_of(order, "client_uuid");
+  order["etims_synced_at"] = now_iso();
+  order.erase("etims_last_error");
+  tx.put(shop, "orders", order_id, order);
+}
+
+}  // namespace tendora

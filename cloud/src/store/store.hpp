@@ -1,0 +1,122 @@
+#pragma once
+// The shop's records: one document table for every group, a change clock per shop, and the
+// bookkeeping that makes writes exactly-once (mutation ids, sale keys, idempotency keys).
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "domain/result.hpp"
+#include "store/sqlite.hpp"
+
+namespace tendora {
+
+using nlohmann::json;
+
+struct Doc {
+  json body;
+  std::string updated_at;
+  bool deleted = false;
+  int64_t stamp = 0;
+};
+
+struct ListQuery {
+  int page = 1;
+  int limit = 50;
+  std::string search;
+  std::vector<std::string> search_fields;
+  std::vector<std::pair<std::string, std::string>> filters;  // field = value
+  std::string sort = "created_at";
+  bool descending = true;
+};
+
+struct ListPage {
+  std::vector<json> rows;
+  int64_t total = 0;
+};
+
+std::optional<Doc> get_doc(Db& db, const std::string& shop, const std::string& table, const std::string& id);
+ListPage list_docs(Db& db, const std::string& shop, const std::string& table, const ListQuery& q);
+// True when the field name is safe to use as a JSON path member.
+bool is_field_name(std::string_view name);
+
+// One write transaction. Every put or remove takes a new position on the shop's change clock.
+class WriteTx {
+ public:
+  explicit WriteTx(Db& db) : db_(db) {}
+  Db& db() { return db_; }
+  std::optional<Doc> get(const std::string& shop, const std::string& table, const std::string& id) {
+    return get_doc(db_, shop, table, id);
+  }
+  // Stores the whole body under id; sets `_id`, `created_at` (kept) and a new `updated_at`.
+  json put(const std::string& shop, const std::string& table, const std::string& id, json body,
+           const std::optional<std::string>& pushed_updated_at = std::nullopt);
+  // Leaves a tombstone that pulls deliver as a deletion.
+  json remove(const std::string& shop, const std::string& table, const std::string& id,
+              const std::optional<std::string>& pushed_updated_at = std::nullopt);
+  // Per-shop counters (order numbers, receipt numbers), starting after `first - 1`.
+  int64_t next_counter(const std::string& shop, const std::string& name, int64_t first);
+  const std::set<std::pair<std::string, std::string>>& changed() const { return changed_; }
+
+ private:
+  int64_t take_stamp(const std::string& shop);
+  Db& db_;
+  std::set<std::pair<std::string, std::string>> changed_;  // (shop, table)
+};
+
+class Store {
+ public:
+  static Result<std::unique_ptr<Store>> open(const std::string& path);
+
+  // Runs f(Db&) inside a read transaction on a pooled connection (callable from any thread).
+  template <typename F>
+  auto read(F&& f) {
+    Lease lease(*this);
+    Transaction tx(*lease.db, false);
+    return f(*lease.db);
+  }
+
+  // Runs f(WriteTx&) as the only writer; commits when f returns a value (or a successful
+  // Result), rolls back on an error Result or an exception. Change listeners hear of the
+  // touched sync tables after the commit. Callable from any thread.
+  template <typename F>
+  auto write(F&& f) {
+    std::set<std::pair<std::string, std::string>> changed;
+    auto out = [&] {
+      std::lock_guard lock(write_mutex_);
+      Transaction tx(*writer_);
+      WriteTx w(*writer_);
+      auto r = f(w);
+      if constexpr (requires { r.ok(); }) {
+        if (!r.ok()) return r;
+      }
+      tx.commit();
+      changed = w.changed();
+      return r;
+    }();
+    if (on_change && !changed.empty()) on_change(changed);
+    return out;
+  }
+
+  std::function<void(const std::set<std::pair<std::string, std::string>>&)> on_change;
+
+ private:
+  struct Lease {
+    explicit Lease(Store& s);
+    ~Lease();
+    Store& store;
+    std::unique_ptr<Db> db;
+  };
+  std::string path_;
+  std::unique_ptr<Db> writer_;
+  std::mutex write_mutex_;
+  std::mutex pool_mutex_;
+  std::vector<std::unique_ptr<Db>> pool_;
+};
+
+}  // namespace tendora
