@@ -47,7 +47,7 @@ std::vector<SerialPrinter> list_serial_ports();
 // A value or an error text, for the few fallible steps inside the module.
 template <typename T>
 class Result {
-public:
+  public:
     static Result ok(T value) { return Result(std::move(value)); }
     static Result fail(std::string message) { return Result(Failure{std::move(message)}); }
 
@@ -56,7 +56,7 @@ public:
     T& value() { return std::get<T>(state_); }
     const std::string& error() const { return std::get<Failure>(state_).message; }
 
-private:
+  private:
     struct Failure {
         std::string message;
     };
@@ -67,7 +67,7 @@ private:
 
 // Owns a file descriptor; closes it once.
 class Fd {
-public:
+  public:
     Fd() = default;
     explicit Fd(int fd) : fd_(fd) {}
     Fd(Fd&& other) noexcept : fd_(other.release()) {}
@@ -80,7 +80,7 @@ public:
     bool valid() const { return fd_ >= 0; }
     int release();
 
-private:
+  private:
     int fd_ = -1;
 };
 

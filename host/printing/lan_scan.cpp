@@ -24,9 +24,9 @@ class Channel {
         int senders = 0;
     };
 
-public:
+  public:
     class Sender {
-    public:
+      public:
         explicit Sender(std::shared_ptr<State> state) : state_(std::move(state)) { attach(); }
         Sender(const Sender& other) : state_(other.state_) { attach(); }
         Sender& operator=(const Sender&) = delete;
@@ -51,7 +51,7 @@ public:
             state_.reset();
         }
 
-    private:
+      private:
         void attach() {
             std::lock_guard lock(state_->mutex);
             ++state_->senders;
@@ -73,7 +73,7 @@ public:
         return message;
     }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -25,7 +25,7 @@ struct Outcome {
 
 // The computer's own IPv4 address, from which the scanned /24 is derived.
 class NetworkSource {
-public:
+  public:
     virtual ~NetworkSource() = default;
     virtual std::optional<std::string> local_ipv4() const = 0;
 };
@@ -49,6 +49,7 @@ Outcome print_escpos_serial(const std::string& port_name, std::optional<int> bau
                             const std::vector<std::uint8_t>& bytes);
 
 // print_escpos_spooler: this build has no spooler transport.
-Outcome print_escpos_spooler(const std::string& printer_name, const std::vector<std::uint8_t>& bytes);
+Outcome print_escpos_spooler(const std::string& printer_name,
+                             const std::vector<std::uint8_t>& bytes);
 
 }  // namespace tendora::printing

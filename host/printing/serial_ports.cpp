@@ -15,9 +15,12 @@ struct PortList {
 
 SerialKind kind_of(sp_port* port) {
     switch (sp_get_port_transport(port)) {
-        case SP_TRANSPORT_USB: return SerialKind::usb;
-        case SP_TRANSPORT_BLUETOOTH: return SerialKind::bluetooth;
-        default: return SerialKind::other;
+        case SP_TRANSPORT_USB:
+            return SerialKind::usb;
+        case SP_TRANSPORT_BLUETOOTH:
+            return SerialKind::bluetooth;
+        default:
+            return SerialKind::other;
     }
 }
 

@@ -16,12 +16,14 @@ namespace {
 
 std::optional<speed_t> standard_speed(int baud) {
     static constexpr std::pair<int, speed_t> kSpeeds[] = {
-        {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
-        {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
-        {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
-        {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
-        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
-        {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},
+        {150, B150},         {200, B200},         {300, B300},         {600, B600},
+        {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+        {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+        {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+        {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+        {3500000, B3500000}, {4000000, B4000000},
     };
     for (const auto& [rate, speed] : kSpeeds)
         if (rate == baud) return speed;
@@ -30,7 +32,7 @@ std::optional<speed_t> standard_speed(int baud) {
 
 // An open serial port, held exclusively until it is closed.
 class SerialPort {
-public:
+  public:
     static Result<SerialPort> open(const std::string& name, int baud) {
         if (baud <= 0) return Result<SerialPort>::fail("invalid baud rate " + std::to_string(baud));
 
@@ -56,7 +58,8 @@ public:
         const auto speed = standard_speed(baud);
         if (speed && (::cfsetispeed(&tio, *speed) != 0 || ::cfsetospeed(&tio, *speed) != 0))
             return Result<SerialPort>::fail(errno_text(errno));
-        if (::tcsetattr(port.fd(), TCSANOW, &tio) != 0) return Result<SerialPort>::fail(errno_text(errno));
+        if (::tcsetattr(port.fd(), TCSANOW, &tio) != 0)
+            return Result<SerialPort>::fail(errno_text(errno));
         if (!speed) {
             if (const int err = set_arbitrary_line_speed(port.fd(), baud); err != 0)
                 return Result<SerialPort>::fail(errno_text(err));
@@ -72,12 +75,14 @@ public:
 
     int fd() const { return fd_.get(); }
 
-private:
+  private:
     explicit SerialPort(Fd fd) : fd_(std::move(fd)) {}
     Fd fd_;
 };
 
-Outcome failure(std::string message) { return Outcome{std::move(message), nullptr}; }
+Outcome failure(std::string message) {
+    return Outcome{std::move(message), nullptr};
+}
 
 }  // namespace
 

@@ -58,7 +58,8 @@ Result<SocketAddress> parse_socket_address(const std::string& text) {
     SocketAddress address;
     if (!text.empty() && text.front() == '[') {
         const auto close = text.find(']');
-        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') return fail();
+        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
+            return fail();
         const std::string host = text.substr(1, close - 1);
         const auto port = parse_port(std::string_view(text).substr(close + 2));
         auto* v6 = reinterpret_cast<sockaddr_in6*>(&address.storage);
@@ -87,7 +88,8 @@ Result<Fd> connect_with_timeout(const SocketAddress& address, std::chrono::milli
     Fd fd(::socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.valid()) return Result<Fd>::fail(errno_text(errno));
 
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) !=
+        0) {
         if (errno != EINPROGRESS) return Result<Fd>::fail(errno_text(errno));
         const auto deadline = Clock::now() + timeout;
         for (;;) {
@@ -102,12 +104,14 @@ Result<Fd> connect_with_timeout(const SocketAddress& address, std::chrono::milli
         }
         int err = 0;
         socklen_t len = sizeof err;
-        if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0) return Result<Fd>::fail(errno_text(errno));
+        if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+            return Result<Fd>::fail(errno_text(errno));
         if (err != 0) return Result<Fd>::fail(errno_text(err));
     }
 
     const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return Result<Fd>::fail(errno_text(errno));
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Result<Fd>::fail(errno_text(errno));
     return Result<Fd>::ok(std::move(fd));
 }
 
@@ -124,7 +128,8 @@ std::optional<std::string> write_all(int fd, FdKind kind, const std::vector<std:
         const std::uint8_t* data = bytes.data() + written;
         const std::size_t left = bytes.size() - written;
         // A printer that hangs up must fail the write, not raise SIGPIPE.
-        const ssize_t n = kind == FdKind::socket ? ::send(fd, data, left, MSG_NOSIGNAL) : ::write(fd, data, left);
+        const ssize_t n =
+            kind == FdKind::socket ? ::send(fd, data, left, MSG_NOSIGNAL) : ::write(fd, data, left);
         if (n >= 0) {
             written += static_cast<std::size_t>(n);
             continue;

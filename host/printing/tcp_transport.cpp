@@ -4,7 +4,9 @@ namespace tendora::printing {
 
 namespace {
 
-Outcome failure(std::string message) { return Outcome{std::move(message), nullptr}; }
+Outcome failure(std::string message) {
+    return Outcome{std::move(message), nullptr};
+}
 
 }  // namespace
 
@@ -14,7 +16,8 @@ Outcome print_escpos(const std::string& host, int port, const std::vector<std::u
     if (!address) return failure("invalid printer address: " + address.error());
 
     auto connection = connect_with_timeout(address.value(), kPrintConnectTimeout);
-    if (!connection) return failure("could not reach printer at " + endpoint + " - " + connection.error());
+    if (!connection)
+        return failure("could not reach printer at " + endpoint + " - " + connection.error());
     const Fd& socket = connection.value();
 
     // Writes are timed by polling, which needs a non-blocking socket.

@@ -28,6 +28,7 @@ int main() {
         std::fprintf(stderr, "the silent network was not silent\n");
         return 1;
     }
-    std::printf("LAN scan of a silent /24: %.3f s   (target: about 1.0 s, at most 1.2 s)\n", took.count());
+    std::printf("LAN scan of a silent /24: %.3f s   (target: about 1.0 s, at most 1.2 s)\n",
+                took.count());
     return 0;
 }

@@ -17,7 +17,7 @@ bool has_pending_connection(const Listener& listener) {
 }
 
 class CountingSource final : public NetworkSource {
-public:
+  public:
     explicit CountingSource(std::string ipv4) : ipv4_(std::move(ipv4)) {}
     std::optional<std::string> local_ipv4() const override {
         ++calls;
@@ -25,7 +25,7 @@ public:
     }
     mutable int calls = 0;
 
-private:
+  private:
     std::string ipv4_;
 };
 
@@ -78,7 +78,8 @@ TEST(DiscoverPrinters, FindsListenersOfTheOwnSlash24InTextOrder) {
     for (int number : {1, 10, 100, 254, 64, 65, 9})
         expected.push_back({{"host", shop->net.host(number)}, {"port", 9100}});
     EXPECT_EQ(outcome.value["lan"], expected);
-    EXPECT_EQ(outcome.value["lan"][0].dump(), R"({"host":")" + shop->net.host(1) + R"(","port":9100})");
+    EXPECT_EQ(outcome.value["lan"][0].dump(),
+              R"({"host":")" + shop->net.host(1) + R"(","port":9100})");
 }
 
 // Loopback is a /8, so a listener one /24 away is reachable but must be ignored.
@@ -88,8 +89,8 @@ TEST(DiscoverPrinters, IgnoresListenersOutsideTheSlash24) {
     // The same host number in the neighbouring /24 (third octet one up or down).
     const std::string prefix = own.substr(0, own.rfind('.'));
     const int third = std::stoi(prefix.substr(prefix.rfind('.') + 1));
-    const std::string neighbour =
-        prefix.substr(0, prefix.rfind('.') + 1) + std::to_string(third == 255 ? 254 : third + 1) + ".9";
+    const std::string neighbour = prefix.substr(0, prefix.rfind('.') + 1) +
+                                  std::to_string(third == 255 ? 254 : third + 1) + ".9";
     auto listener = Listener::open(neighbour, kRawPrintPort);
     ASSERT_TRUE(listener);
 
@@ -118,13 +119,14 @@ TEST(DiscoverPrinters, WithoutScanLanProbesNothing) {
 
 TEST(DiscoverPrinters, WithoutAnIpv4AddressFindsNoLanPrinters) {
     class NoAddress final : public NetworkSource {
-    public:
+      public:
         std::optional<std::string> local_ipv4() const override { return std::nullopt; }
     };
     const NoAddress none;
     const auto v6 = fixed_network_source("::1");
     const auto garbage = fixed_network_source("127.0.0");
-    for (const NetworkSource* source : std::vector<const NetworkSource*>{&none, v6.get(), garbage.get()}) {
+    for (const NetworkSource* source :
+         std::vector<const NetworkSource*>{&none, v6.get(), garbage.get()}) {
         const Outcome outcome = discover_printers(true, *source);
         ASSERT_FALSE(outcome.error);
         EXPECT_EQ(outcome.value["lan"], nlohmann::ordered_json::array());

@@ -19,7 +19,9 @@ LoopbackNet LoopbackNet::pick() {
     return net;
 }
 
-std::string LoopbackNet::host(int number) const { return prefix_ + std::to_string(number); }
+std::string LoopbackNet::host(int number) const {
+    return prefix_ + std::to_string(number);
+}
 
 namespace {
 
@@ -41,7 +43,8 @@ std::optional<Listener> Listener::open(const std::string& ip, std::uint16_t port
     if (!listener.fd_.valid()) return std::nullopt;
     const int on = 1;
     ::setsockopt(listener.fd_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(listener.fd_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+    if (::bind(listener.fd_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) !=
+        0)
         return std::nullopt;
     if (::listen(listener.fd_.get(), backlog) != 0) return std::nullopt;
     socklen_t length = sizeof *address;
@@ -56,7 +59,8 @@ std::optional<Listener> Listener::open_silent(const std::string& ip, std::uint16
     auto address = v4_address(ip, listener->port_);
     listener->filler_ = Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listener->filler_.valid() ||
-        ::connect(listener->filler_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        ::connect(listener->filler_.get(), reinterpret_cast<const sockaddr*>(&*address),
+                  sizeof *address) != 0)
         return std::nullopt;
     return listener;
 }

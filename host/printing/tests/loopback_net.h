@@ -15,19 +15,20 @@ namespace tendora::printing::testing {
 // A random 127.a.b.0/24 (never 127.0.0.0/24), so suites running side by
 // side rarely meet on port 9100.
 class LoopbackNet {
-public:
+  public:
     static LoopbackNet pick();
     std::string host(int number) const;
 
-private:
+  private:
     std::string prefix_;
 };
 
 // A TCP listener on a loopback address. It never accepts unless asked.
 class Listener {
-public:
+  public:
     // Port 0 picks a free port.
-    static std::optional<Listener> open(const std::string& ip, std::uint16_t port, int backlog = 16);
+    static std::optional<Listener> open(const std::string& ip, std::uint16_t port,
+                                        int backlog = 16);
     // A listener whose handshakes never complete: a backlog of 0 filled by
     // one connection of our own, so the kernel drops every further SYN.
     static std::optional<Listener> open_silent(const std::string& ip, std::uint16_t port);
@@ -38,7 +39,7 @@ public:
     // Accepts one connection and reads until the peer closes it.
     std::optional<std::vector<std::uint8_t>> accept_and_read_all(int timeout_ms) const;
 
-private:
+  private:
     Fd fd_;
     Fd filler_;
     std::uint16_t port_ = 0;

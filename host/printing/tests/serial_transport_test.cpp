@@ -25,7 +25,8 @@ struct Pty {
 
     static std::optional<Pty> open() {
         Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-        if (!master.valid() || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0) return std::nullopt;
+        if (!master.valid() || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0)
+            return std::nullopt;
         char name[128];
         if (::ptsname_r(master.get(), name, sizeof name) != 0) return std::nullopt;
         return Pty{std::move(master), name};
@@ -108,7 +109,8 @@ TEST(PrintEscposSerial, FailsToOpenAPortHeldByAnotherProgram) {
         ::close(ready[0]);
         ::close(release[1]);
         const int fd = ::open(pty->slave.c_str(), O_RDWR | O_NOCTTY);
-        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::ioctl(fd, TIOCEXCL) == 0;
+        const bool held =
+            fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::ioctl(fd, TIOCEXCL) == 0;
         const char state = held ? 'y' : 'n';
         (void)!::write(ready[1], &state, 1);
         char done;
@@ -121,7 +123,8 @@ TEST(PrintEscposSerial, FailsToOpenAPortHeldByAnotherProgram) {
     ASSERT_EQ(::read(ready[0], &state, 1), 1);
     ::close(ready[0]);
 
-    const Outcome outcome = state == 'y' ? print_escpos_serial(pty->slave, std::nullopt, {0x1b, 0x40}) : Outcome{};
+    const Outcome outcome =
+        state == 'y' ? print_escpos_serial(pty->slave, std::nullopt, {0x1b, 0x40}) : Outcome{};
     ::close(release[1]);
     int status = 0;
     ::waitpid(holder, &status, 0);
@@ -143,7 +146,8 @@ TEST(PrintEscposSerial, ReportsPortsThatCannotBeUsed) {
     for (const auto& [port, baud, error] : {
              Case{"/dev/tendora-no-such-port", std::nullopt,
                   "could not open /dev/tendora-no-such-port - No such file or directory"},
-             Case{"/dev/null", std::nullopt, "could not open /dev/null - Inappropriate ioctl for device"},
+             Case{"/dev/null", std::nullopt,
+                  "could not open /dev/null - Inappropriate ioctl for device"},
              Case{pty->slave, 0, "could not open " + pty->slave + " - invalid baud rate 0"},
          }) {
         const Outcome outcome = print_escpos_serial(port, baud, {0x0a});
@@ -156,7 +160,7 @@ TEST(PrintEscposSerial, GivesUpOnAPortThatStopsTakingBytes) {
     auto pty = Pty::open();
     ASSERT_TRUE(pty);
     // Nobody reads the master, so the terminal's buffer fills and stays full.
-    const std::vector<std::uint8_t> bytes(4 * 1024 * 1024, 0x20);
+    const std::vector<std::uint8_t> bytes(std::size_t{4} << 20, 0x20);
     const auto started = Clock::now();
     const Outcome outcome = print_escpos_serial(pty->slave, std::nullopt, bytes);
     const auto waited = Clock::now() - started;

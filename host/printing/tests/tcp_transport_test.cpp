@@ -22,10 +22,12 @@ std::vector<std::uint8_t> every_byte_value(std::size_t repeats) {
 
 TEST(PrintEscpos, DeliversTheExactBytesInOneConnectionThenCloses) {
     // Large enough that the kernel takes it in several partial writes.
-    for (const auto& bytes : {every_byte_value(16 * 1024), std::vector<std::uint8_t>{}}) {
+    for (const auto& bytes :
+         {every_byte_value(std::size_t{16} << 10), std::vector<std::uint8_t>{}}) {
         auto listener = Listener::open("127.0.0.1", 0);
         ASSERT_TRUE(listener);
-        auto received = std::async(std::launch::async, [&] { return listener->accept_and_read_all(10000); });
+        auto received =
+            std::async(std::launch::async, [&] { return listener->accept_and_read_all(10000); });
 
         const Outcome outcome = print_escpos("127.0.0.1", listener->port(), bytes);
 
@@ -42,8 +44,9 @@ TEST(PrintEscpos, DeliversTheExactBytesInOneConnectionThenCloses) {
 TEST(PrintEscpos, RejectsAnythingButALiteralAddressWithoutTraffic) {
     auto listener = Listener::open("127.0.0.1", 0);
     ASSERT_TRUE(listener);
-    for (const std::string& host : std::vector<std::string>{"localhost", "printer.local", "", "127.0.0", "127.0.0.1.1", "127.000.0.1", "::1",
-                                   "127.0.0.1 ", std::string("127.0.0.1\0x", 11)}) {
+    for (const std::string& host : std::vector<std::string>{
+             "localhost", "printer.local", "", "127.0.0", "127.0.0.1.1", "127.000.0.1", "::1",
+             "127.0.0.1 ", std::string("127.0.0.1\0x", 11)}) {
         const Outcome outcome = print_escpos(host, listener->port(), {0x1b, 0x40});
         ASSERT_TRUE(outcome.error) << host;
         EXPECT_EQ(*outcome.error, "invalid printer address: invalid socket address syntax") << host;
@@ -60,7 +63,8 @@ TEST(PrintEscpos, ReportsAnUnreachablePrinter) {
     const auto waited = Clock::now() - started;
 
     ASSERT_TRUE(timed_out.error);
-    const std::string prefix = "could not reach printer at 127.0.0.1:" + std::to_string(silent->port()) + " - ";
+    const std::string prefix =
+        "could not reach printer at 127.0.0.1:" + std::to_string(silent->port()) + " - ";
     EXPECT_EQ(timed_out.error->rfind(prefix, 0), 0u) << *timed_out.error;
     EXPECT_GE(waited, std::chrono::milliseconds(2900));
     EXPECT_LT(waited, std::chrono::milliseconds(4000));
@@ -72,15 +76,15 @@ TEST(PrintEscpos, ReportsAnUnreachablePrinter) {
     }();
     const Outcome refused = print_escpos("127.0.0.1", closed_port, {});
     ASSERT_TRUE(refused.error);
-    EXPECT_EQ(*refused.error,
-              "could not reach printer at 127.0.0.1:" + std::to_string(closed_port) + " - Connection refused");
+    EXPECT_EQ(*refused.error, "could not reach printer at 127.0.0.1:" +
+                                  std::to_string(closed_port) + " - Connection refused");
 }
 
 TEST(PrintEscpos, GivesUpOnAPrinterThatStopsReading) {
     auto listener = Listener::open("127.0.0.1", 0);
     ASSERT_TRUE(listener);
     // Far more than the socket buffers hold; the printer accepts but never reads.
-    const std::vector<std::uint8_t> bytes(64 * 1024 * 1024, 0x20);
+    const std::vector<std::uint8_t> bytes(std::size_t{64} << 20, 0x20);
     const auto started = Clock::now();
     const Outcome outcome = print_escpos("127.0.0.1", listener->port(), bytes);
     const auto waited = Clock::now() - started;
