@@ -4,7 +4,7 @@
 import { z } from 'zod';
 import { notify } from '../host/notify';
 import { apiBase } from '../config';
-import { isSyncTable } from '../records';
+import { isSyncTable, type SyncTableName } from '../records';
 import { doubled, PUSH_BACKOFF, STREAM_RECONNECT } from './backoff';
 import { createEventStreamParser } from './eventStream';
 import { KEYS, storage } from './keyValue';
@@ -261,11 +261,13 @@ async function runPush(): Promise<void> {
     const failed: string[] = [];
     let reason: string | null = null;
     let salesSynced = 0;
+    // The service's rows are applied once per table: one snapshot and one write for the whole batch.
+    const serverRows = new Map<SyncTableName, Record<string, unknown>[]>();
     for (const result of results) {
       const entry = sent.get(result.id);
       if (result.status === 'ok' || result.status === 'dedup' || result.status === 'conflict') {
         done.push(result.id);
-        if (entry && result.server_row) applyServerRow(entry, result.server_row);
+        if (entry && result.server_row) collectServerRow(serverRows, entry, result.server_row);
         if (result.status === 'ok' && entry?.op === 'upsert' && entry.table === 'orders') salesSynced += 1;
       } else if (result.status === 'rejected') {
         done.push(result.id);
@@ -277,6 +279,7 @@ async function runPush(): Promise<void> {
         reason = result.reason ?? 'error';
       }
     }
+    for (const [table, rows] of serverRows) getTableStore(table).applyRows(rows);
     if (salesSynced > 0) {
       void notify(
         'Offline sales synced',
@@ -325,15 +328,20 @@ async function runPush(): Promise<void> {
   }
 }
 
-function applyServerRow(entry: OutboxEntry, serverRow: Record<string, unknown>): void {
-  const store = getTableStore(entry.table);
+function collectServerRow(
+  byTable: Map<SyncTableName, Record<string, unknown>[]>,
+  entry: OutboxEntry,
+  serverRow: Record<string, unknown>,
+): void {
+  let rows = byTable.get(entry.table);
+  if (!rows) byTable.set(entry.table, (rows = []));
   const queuedId = entry.row._id;
   const serverId = serverRow._id;
   // The service stored the record under its own id: the row under the device's id goes.
   if (queuedId && typeof serverId === 'string' && serverId && serverId !== queuedId) {
-    store.applyRows([{ _id: queuedId, deleted_at: new Date(0).toISOString() }]);
+    rows.push({ _id: queuedId, deleted_at: new Date(0).toISOString() });
   }
-  store.applyRows([serverRow]);
+  rows.push(serverRow);
 }
 
 // A refused sale must not vanish from the device: it stays, marked with the service's reason.
