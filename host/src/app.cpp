@@ -138,9 +138,10 @@ void setup(Host& host) {
     tray.exit = [app](int) { g_application_quit(G_APPLICATION(app)); };
     MainWindow* main_window = host.window.get();
     tray.on_availability = [main_window](bool available) {
+        const bool lost = main_window->tray_available() && !available;
         main_window->set_tray_available(available);
         // The tray host went away while the window was hidden: bring it back minimised.
-        if (!available && !gtk_widget_get_visible(GTK_WIDGET(main_window->window()))) main_window->minimize();
+        if (lost && !gtk_widget_get_visible(GTK_WIDGET(main_window->window()))) main_window->minimize();
     };
     tray.icon_dir = tray_icon_dir(executable_path());
     auto built = Tray::create(std::move(tray));
