@@ -1,8 +1,9 @@
 // Print documents as Chromium lays them out for paper: a till receipt and an A4 invoice, to PDF.
 import { mkdirSync } from 'node:fs';
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { renderOrder, renderTemplate, wrapDocument } from '../../services/templates';
@@ -53,6 +54,9 @@ const order: ReceiptRecord = {
 };
 
 const outDir = process.env.TENDORA_PDF_DIR ?? join(tmpdir(), 'tendora-print-pdfs');
+const clientDir = fileURLToPath(new URL('../../', import.meta.url));
+// Answered inside the browser by the routes below; nothing listens there.
+const ORIGIN = 'http://127.0.0.1:9';
 
 describe('print documents in Chromium', () => {
   let tb: TestBrowser;
@@ -60,7 +64,24 @@ describe('print documents in Chromium', () => {
   beforeAll(async () => {
     mkdirSync(outDir, { recursive: true });
     tb = await openBrowser({ viewport: { width: 900, height: 1200 } });
+    // The packed font files, as the app serves them beside the page.
+    await tb.page.route(`${ORIGIN}/node_modules/**`, async (route) => {
+      const path = new URL(route.request().url()).pathname;
+      await route.fulfill({
+        body: await readFile(join(clientDir, decodeURIComponent(path))),
+        contentType: 'font/woff2',
+      });
+    });
   });
+
+  async function show(html: string): Promise<void> {
+    await tb.page.route(`${ORIGIN}/print`, (route) =>
+      route.fulfill({ body: html, contentType: 'text/html' }),
+    );
+    await tb.page.goto(`${ORIGIN}/print`, { waitUntil: 'load' });
+    await tb.page.evaluate(() => document.fonts.ready);
+    await tb.page.emulateMedia({ media: 'print' });
+  }
   afterAll(async () => {
     await tb?.close();
   });
@@ -70,8 +91,7 @@ describe('print documents in Chromium', () => {
       renderTemplate('receipt', { ...order, client_uuid: 'c0ffee-42' }, seller, null),
       'Receipt',
     );
-    await tb.page.setContent(html, { waitUntil: 'load' });
-    await tb.page.emulateMedia({ media: 'print' });
+    await show(html);
     const width = await tb.page.locator('.sheet').evaluate((el) => el.getBoundingClientRect().width);
     // 80 mm at 96 px per inch.
     expect(width).toBeCloseTo((80 / 25.4) * 96, 0);
@@ -84,10 +104,9 @@ describe('print documents in Chromium', () => {
   });
 
   it('lays out an invoice on A4 with its logo, items, totals and eTIMS block', async () => {
-    await tb.page.setContent(wrapDocument(renderOrder('invoice', order, seller), 'Invoice'), {
-      waitUntil: 'load',
-    });
-    await tb.page.emulateMedia({ media: 'print' });
+    await show(wrapDocument(renderOrder('invoice', order, seller), 'Invoice'));
+    // The packed font, not a fallback: documents never need a web-font service.
+    expect(await tb.page.evaluate(() => document.fonts.check("700 12px 'Plus Jakarta Sans'"))).toBe(true);
     expect(await tb.page.getByText('Kikoy beach towel <striped>').count()).toBe(1);
     expect(await tb.page.locator('img.logo').evaluate((img) => (img as HTMLImageElement).naturalWidth)).toBe(
       120,
@@ -112,7 +131,7 @@ describe('print documents in Chromium', () => {
     const sheets = ['1002', '1003', '1004'].map((n) =>
       renderOrder('packingSlip', { ...short, order_number: n }, seller),
     );
-    await tb.page.setContent(wrapDocument(sheets, 'Packing slips'), { waitUntil: 'load' });
+    await show(wrapDocument(sheets, 'Packing slips'));
     const pdf = await tb.page.pdf({ preferCSSPageSize: true, printBackground: true });
     await writeFile(join(outDir, 'packing-slips.pdf'), pdf);
     const pages = pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) ?? [];

@@ -1,5 +1,6 @@
 // Wraps rendered sheets into one printable HTML document.
 import { PRINT_CSS } from './css';
+import { PACKED_FONT_CSS } from './fonts';
 import { esc, safeUrl } from './html';
 
 const SYSTEM_FAMILIES = new Set([
@@ -99,6 +100,6 @@ export function wrapDocument(
     '<meta name="viewport" content="width=device-width, initial-scale=1">' +
     `<title>${esc(title)}</title>` +
     (service ? fontLinks(body, service) : '') +
-    `<style>${PRINT_CSS}</style></head><body>${body}${fit ? FIT_SCRIPT : ''}</body></html>`
+    `<style>${PACKED_FONT_CSS}\n${PRINT_CSS}</style></head><body>${body}${fit ? FIT_SCRIPT : ''}</body></html>`
   );
 }
