@@ -161,6 +161,8 @@ describe('stored settings', () => {
   it('render no blocks when the stored list is empty, and the defaults when it is not a list', () => {
     expect(renderTemplate('invoice', order, seller, { blocks: [] })).not.toContain('eTIMS');
     expect(renderTemplate('invoice', order, seller, { blocks: 'broken' })).toContain('KRA eTIMS Fiscal Data');
+    const holes = [null, 7, { kind: 'marquee' }, { ...makeBlock('note'), body: 'Kept' }];
+    expect(renderTemplate('invoice', order, seller, { blocks: holes })).toContain('Kept');
   });
 
   it('show no totals at all when every totals switch is off', () => {

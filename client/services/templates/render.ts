@@ -386,7 +386,11 @@ function renderBlock(block: TemplateBlock, order: ReceiptRecord | null): string 
 }
 
 function blocks(s: TemplateSettings, order: ReceiptRecord | null): string {
-  return s.blocks.map((b) => renderBlock(b, order)).join('');
+  // Stored lists come from the service as they were saved; a hole in one must not stop the print.
+  return s.blocks
+    .filter((b): b is TemplateBlock => typeof b === 'object' && b !== null)
+    .map((b) => renderBlock(b, order))
+    .join('');
 }
 
 function notes(c: Ctx): string {
