@@ -1,7 +1,8 @@
 // The real host process (tendora-test-host) driven from outside: the tray
 // menu over D-Bus through a stand-in tray host, --minimized, a second launch,
-// Quit. Each scenario lives in tray_driver.py.
+// Quit, and a WebDriver session on the automation build. Each scenario lives in tray_driver.py.
 #include <glib.h>
+#include <sys/wait.h>
 
 #include <string>
 
@@ -27,13 +28,14 @@ TEST_P(ProcessTest, Scenario) {
     const std::string errors = err ? err : "";
     g_free(out);
     g_free(err);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << output;
     EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << output << errors;
     EXPECT_NE(output.find("PASS"), std::string::npos) << output << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ProcessTest,
                          ::testing::Values("tray_menu", "minimized", "second_launch", "no_tray_minimized",
-                                           "tray_lost"),
+                                           "tray_lost", "webdriver"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -7,10 +7,14 @@ what the host does. One scenario per run:
 
     tray_driver.py SCENARIO HOST_BINARY
 
-Exit status 0 and "PASS" when the scenario held; 1 and the reason otherwise.
+Exit status 0 and "PASS" when the scenario held, 77 when it cannot run
+here, 1 and the reason otherwise.
 """
+import json
 import os
 import re
+import socket
+import urllib.request
 import shutil
 import subprocess
 import sys
@@ -36,6 +40,10 @@ WATCHER_XML = """
 
 
 class Failure(Exception):
+    pass
+
+
+class Skip(Exception):
     pass
 
 
@@ -272,7 +280,52 @@ def scenario_tray_lost(bus, binary, work, env):
         host.stop()
 
 
+def webdriver(port, method, path, body=None):
+    data = json.dumps(body).encode() if body is not None else None
+    request = urllib.request.Request("http://127.0.0.1:%d%s" % (port, path), data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=20) as reply:
+        return json.loads(reply.read())["value"]
+
+
+def scenario_webdriver(bus, binary, work, env):
+    if not shutil.which("WebKitWebDriver"):
+        raise Skip("no WebKitWebDriver")
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = probe.getsockname()[1]
+    driver = subprocess.Popen(["WebKitWebDriver", "--port=%d" % port], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        bus.wait_for(lambda: socket.socket().connect_ex(("127.0.0.1", port)) == 0, 10, "driver did not listen")
+        session = webdriver(port, "POST", "/session", {"capabilities": {"alwaysMatch": {
+            "browserName": "Tendora",
+            "webkitgtk:browserOptions": {"binary": binary, "args": ["--automation", "--data-dir", work + "/data"]},
+        }}})
+        sid = session["sessionId"]
+        check(session["capabilities"]["browserName"] == "Tendora", "browser %r" % session["capabilities"])
+        url = webdriver(port, "GET", "/session/%s/url" % sid)
+        check(url == "tendora://app/index.html", "url %r" % url)
+        answer = webdriver(port, "POST", "/session/%s/execute/async" % sid, {
+            "script": "const done = arguments[arguments.length - 1];"
+                      "window.tendoraHost.invoke('print_escpos', {host: 'x', port: 70000, bytes: []})"
+                      ".then(v => done('ok'), e => done(String(e)));",
+            "args": []})
+        check("`port`" in answer and "print_escpos" in answer, "bridge answer %r" % answer)
+        webdriver(port, "POST", "/session/%s/url" % sid, {"url": "tendora://app/settings/printer"})
+        title = webdriver(port, "GET", "/session/%s/title" % sid)
+        check(title == "Printer shell", "title %r" % title)
+        webdriver(port, "DELETE", "/session/%s" % sid)
+        # Closing the session ends the host, so a dead driver leaves no orphan.
+        bus.wait_for(lambda: (work + "/data") not in subprocess.run(["ps", "-eo", "args"], capture_output=True,
+                                                                    text=True).stdout, 10, "host still running")
+    finally:
+        driver.kill()
+        driver.wait(10)
+
+
 SCENARIOS = {
+    "webdriver": scenario_webdriver,
     "tray_lost": scenario_tray_lost,
     "tray_menu": scenario_tray_menu,
     "minimized": scenario_minimized,
@@ -292,6 +345,9 @@ def main():
     except Failure as failure:
         print("FAIL: %s" % failure)
         return 1
+    except Skip as skip:
+        print("SKIP: %s" % skip)
+        return 77
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("PASS")
