@@ -110,9 +110,9 @@ json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
         if (!take_stock(body, text_of(item, "variant_id"), location, qty))
           problems.push_back("Stock ran short for " + text_of(body, "title"));
         if (body.contains("sold_count") && body["sold_count"].is_number())
-          body["sold_count"] = body["sold_count"].get<double>() + qty;
+          body["sold_count"] = static_cast<int64_t>(body["sold_count"].get<double>() + qty);
         else
-          body["sold_count"] = qty;
+          body["sold_count"] = static_cast<int64_t>(qty);
         tx.put(shop, "products", product_id, body);
       }
     }

@@ -93,6 +93,13 @@ Result<PricedSale> price_sale(const json& body, const std::function<std::optiona
   return sale;
 }
 
+namespace {
+// Stock counts are whole units; keep them integers on the wire.
+json units(double v) {
+  return std::floor(v) == v ? json(static_cast<int64_t>(v)) : json(v);
+}
+}  // namespace
+
 bool take_stock(json& product, const std::string& variant_id, const std::string& location_id, double quantity) {
   bool enough = true;
   auto sum_of = [](const json& list, const char* key) {
@@ -106,7 +113,7 @@ bool take_stock(json& product, const std::string& variant_id, const std::string&
     for (auto& entry : product["inventory_locations"]) {
       if (entry.is_object() && text_or(entry, "location_id") == location_id) {
         const double left = number_or(entry, "available", 0) - quantity;
-        entry["available"] = left;
+        entry["available"] = units(left);
         enough = enough && left >= 0;
         at_branch = true;
         break;
@@ -118,7 +125,7 @@ bool take_stock(json& product, const std::string& variant_id, const std::string&
     for (auto& v : product["variants"]) {
       if (v.is_object() && text_or(v, "_id") == variant_id) {
         const double left = number_or(v, "stock", 0) - quantity;
-        v["stock"] = left;
+        v["stock"] = units(left);
         if (!at_branch) enough = enough && left >= 0;
         on_variant = true;
         break;
@@ -126,12 +133,12 @@ bool take_stock(json& product, const std::string& variant_id, const std::string&
     }
   }
   if (at_branch) {
-    product["stock"] = sum_of(product["inventory_locations"], "available");
+    product["stock"] = units(sum_of(product["inventory_locations"], "available"));
   } else if (on_variant) {
-    product["stock"] = sum_of(product["variants"], "stock");
+    product["stock"] = units(sum_of(product["variants"], "stock"));
   } else {
     const double left = number_or(product, "stock", 0) - quantity;
-    product["stock"] = left;
+    product["stock"] = units(left);
     enough = enough && left >= 0;
   }
   return enough;
