@@ -46,16 +46,15 @@ export interface SendReceiptOptions {
   merchantCopy?: boolean;
 }
 
+const NOT_A_PRINTER = /(pdf|xps|onenote|fax|journal)/;
+const RECEIPT_PRINTER =
+  /(pos|receipt|thermal|58|80|xprinter|rongta|epson tm|star tsp|citizen ct|hop-|goojprt|zjiang|gprinter|bixolon)/;
+
 /** Print queues that look like receipt printers, by name, driver and port. */
 export function likelyReceiptPrinter(p: { name?: string; driver?: string; port?: string }): boolean {
   const text = `${p.name ?? ''} ${p.driver ?? ''}`.toLowerCase();
-  if (/(pdf|xps|onenote|fax|journal)/.test(text)) return false;
-  if (
-    /(pos|receipt|thermal|58|80|xprinter|rongta|epson tm|star tsp|citizen ct|hop-|goojprt|zjiang|gprinter|bixolon)/.test(
-      text,
-    )
-  )
-    return true;
+  if (NOT_A_PRINTER.test(text)) return false;
+  if (RECEIPT_PRINTER.test(text)) return true;
   return /^usb\d/.test((p.port ?? '').toLowerCase());
 }
 
