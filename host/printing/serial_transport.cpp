@@ -68,7 +68,7 @@ class SerialPort {
     }
 
     SerialPort(SerialPort&&) noexcept = default;
-    SerialPort& operator=(SerialPort&&) noexcept = default;
+    SerialPort& operator=(SerialPort&&) = delete;
     ~SerialPort() {
         if (fd_.valid()) ::ioctl(fd_.get(), TIOCNXCL);
     }

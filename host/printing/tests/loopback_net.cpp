@@ -25,43 +25,47 @@ std::string LoopbackNet::host(int number) const {
 
 namespace {
 
-std::optional<sockaddr_in> v4_address(const std::string& ip, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (::inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1) return std::nullopt;
-    return address;
+// A numeric IPv4 or IPv6 address with a port.
+std::optional<SocketAddress> socket_address(const std::string& ip, std::uint16_t port) {
+    const bool v6 = ip.find(':') != std::string::npos;
+    auto parsed = parse_socket_address((v6 ? "[" + ip + "]" : ip) + ":" + std::to_string(port));
+    if (!parsed) return std::nullopt;
+    return parsed.value();
+}
+
+std::uint16_t port_of(const SocketAddress& address) {
+    const auto& storage = address.storage;
+    return ntohs(storage.ss_family == AF_INET6
+                     ? reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port
+                     : reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
 }
 
 }  // namespace
 
 std::optional<Listener> Listener::open(const std::string& ip, std::uint16_t port, int backlog) {
-    auto address = v4_address(ip, port);
+    auto address = socket_address(ip, port);
     if (!address) return std::nullopt;
     Listener listener;
-    listener.fd_ = Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    listener.fd_ = Fd(::socket(address->storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listener.fd_.valid()) return std::nullopt;
     const int on = 1;
     ::setsockopt(listener.fd_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(listener.fd_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) !=
-        0)
-        return std::nullopt;
+    auto* raw = reinterpret_cast<sockaddr*>(&address->storage);
+    if (::bind(listener.fd_.get(), raw, address->length) != 0) return std::nullopt;
     if (::listen(listener.fd_.get(), backlog) != 0) return std::nullopt;
-    socklen_t length = sizeof *address;
-    ::getsockname(listener.fd_.get(), reinterpret_cast<sockaddr*>(&*address), &length);
-    listener.port_ = ntohs(address->sin_port);
+    socklen_t length = address->length;
+    if (::getsockname(listener.fd_.get(), raw, &length) != 0) return std::nullopt;
+    listener.port_ = port_of(*address);
+    listener.address_ = *address;
     return listener;
 }
 
 std::optional<Listener> Listener::open_silent(const std::string& ip, std::uint16_t port) {
     auto listener = open(ip, port, 0);
     if (!listener) return std::nullopt;
-    auto address = v4_address(ip, listener->port_);
-    listener->filler_ = Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!listener->filler_.valid() ||
-        ::connect(listener->filler_.get(), reinterpret_cast<const sockaddr*>(&*address),
-                  sizeof *address) != 0)
-        return std::nullopt;
+    auto filler = connect_with_timeout(listener->address_, std::chrono::seconds(5));
+    if (!filler) return std::nullopt;
+    listener->filler_ = std::move(filler.value());
     return listener;
 }
 

@@ -42,6 +42,7 @@ class Listener {
   private:
     Fd fd_;
     Fd filler_;
+    SocketAddress address_;
     std::uint16_t port_ = 0;
 };
 

@@ -41,6 +41,19 @@ TEST(PrintEscpos, DeliversTheExactBytesInOneConnectionThenCloses) {
     }
 }
 
+TEST(PrintEscpos, TakesAnIpv6AddressInBrackets) {
+    auto listener = Listener::open("::1", 0);
+    if (!listener) GTEST_SKIP() << "no IPv6 loopback here";
+    const std::vector<std::uint8_t> bytes{0x1b, 0x40, 'h', 'i', 0x0a};
+    auto received =
+        std::async(std::launch::async, [&] { return listener->accept_and_read_all(10000); });
+
+    const Outcome outcome = print_escpos("[::1]", listener->port(), bytes);
+
+    EXPECT_FALSE(outcome.error) << *outcome.error;
+    EXPECT_EQ(received.get(), bytes);
+}
+
 TEST(PrintEscpos, RejectsAnythingButALiteralAddressWithoutTraffic) {
     auto listener = Listener::open("127.0.0.1", 0);
     ASSERT_TRUE(listener);
