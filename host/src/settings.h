@@ -16,7 +16,8 @@ inline constexpr int kMinHeight = 600;
 inline constexpr const char* kScheme = "tendora";
 inline constexpr const char* kSchemeHost = "app";
 inline constexpr const char* kOrigin = "tendora://app";
-inline constexpr const char* kEntryUri = "tendora://app/index.html";
+// The entry page, index.html, served at the root so the client routes "/".
+inline constexpr const char* kEntryUri = "tendora://app/";
 
 inline constexpr const char* kTrayId = "main-tray";
 inline constexpr const char* kTrayTooltip = "Tendora - offline sync active";

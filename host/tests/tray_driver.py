@@ -305,7 +305,7 @@ def scenario_webdriver(bus, binary, work, env):
         sid = session["sessionId"]
         check(session["capabilities"]["browserName"] == "Tendora", "browser %r" % session["capabilities"])
         url = webdriver(port, "GET", "/session/%s/url" % sid)
-        check(url == "tendora://app/index.html", "url %r" % url)
+        check(url == "tendora://app/", "url %r" % url)
         answer = webdriver(port, "POST", "/session/%s/execute/async" % sid, {
             "script": "const done = arguments[arguments.length - 1];"
                       "window.tendoraHost.invoke('print_escpos', {host: 'x', port: 70000, bytes: []})"

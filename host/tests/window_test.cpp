@@ -266,7 +266,7 @@ TEST_F(WindowTest, OutsideAddressesOpenOutsideAndThePageStays) {
     pump(300);
     EXPECT_EQ(opened_, (std::vector<std::string>{"https://wa.me/254700000001", "mailto:shop@example.com",
                                                  "https://maps.example.com/dir"}));
-    EXPECT_EQ(std::string(webkit_web_view_get_uri(window.view())), "tendora://app/index.html");
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(window.view())), "tendora://app/");
     EXPECT_EQ(run_js(window.view(), "return document.title"), "ready host");
 }
 
