@@ -1,3 +1,4 @@
+import { timeEncodeReceipt, timeRenderInvoice } from '../services/printer/bench';
 import { measureFrameDecode } from '../services/scanner/bench';
 import type { Figure } from './figure';
 
@@ -8,5 +9,17 @@ export const figures: Figure[] = [
     unit: 'ms',
     target: 'at most 30 ms',
     measure: () => measureFrameDecode(),
+  },
+  {
+    name: 'encode a 40-line receipt',
+    unit: 'ms',
+    target: 'at most 1 ms',
+    measure: async () => timeEncodeReceipt(),
+  },
+  {
+    name: 'render a 100-line invoice',
+    unit: 'ms',
+    target: 'at most 20 ms',
+    measure: async () => timeRenderInvoice(),
   },
 ];
