@@ -147,13 +147,8 @@ export default function RegisterScreen() {
             // The payout number can be set again in the payment settings; registration is done.
           }
         }
-        useAfterSignInStore.getState().setPath(THEMES_PATH);
-        try {
-          await completeLogin({ token, seller: reply?.seller });
-        } catch (err) {
-          useAfterSignInStore.getState().setPath('/');
-          throw err;
-        }
+        if (token) useAfterSignInStore.getState().setTarget({ path: THEMES_PATH, token });
+        await completeLogin({ token, seller: reply?.seller });
       },
       (err) =>
         isAlreadyRegistered(err)

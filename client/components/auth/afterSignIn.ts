@@ -1,14 +1,19 @@
 import { create } from 'zustand';
 
-interface AfterSignInState {
-  /** Where the sign-in screens send a newly opened session; the home screen unless a screen asked otherwise. */
-  path: string;
-  setPath: (path: string) => void;
-}
-
 export const HOME_PATH = '/';
 
+interface AfterSignInState {
+  /** A place other than home, chosen by the screen that opened the session with this token. */
+  target: { path: string; token: string } | null;
+  setTarget: (target: { path: string; token: string } | null) => void;
+}
+
+// Tied to the token so that it serves only the session it was chosen for; a later sign-in goes home.
 export const useAfterSignInStore = create<AfterSignInState>((set) => ({
-  path: HOME_PATH,
-  setPath: (path) => set({ path }),
+  target: null,
+  setTarget: (target) => set({ target }),
 }));
+
+export function afterSignInPath(target: AfterSignInState['target'], token: string | null): string {
+  return target && token && target.token === token ? target.path : HOME_PATH;
+}

@@ -130,7 +130,7 @@ export interface NumberFieldProps extends Omit<TextFieldProps, 'value' | 'onChan
 // of the number replaces the text (adjusted during render, so no extra pass).
 function useDecimalText(value: number | null, decimals: number) {
   const format = (v: number | null) => (v === null ? '' : v.toFixed(decimals));
-  const [state, setState] = useState(() => ({ text: value === null ? '' : String(value), seen: value }));
+  const [state, setState] = useState(() => ({ text: format(value), seen: value }));
   let text = state.text;
   if (state.seen !== value) {
     text = parseDecimal(state.text) === value ? state.text : format(value);
