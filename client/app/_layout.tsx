@@ -5,7 +5,8 @@ import { useAuthStore } from '../stores/auth';
 import { loadInterfaceFont } from './lib/fonts';
 import { Loader } from './lib/Loader';
 import { PageTitle } from './lib/PageTitle';
-import { registerServiceWorker } from './lib/serviceWorker';
+import { warmOfflineCache } from './lib/router';
+import { registerServiceWorker, whenServiceWorkerControls } from './lib/serviceWorker';
 import { StackTransition } from './lib/StackTransition';
 
 export default function RootLayout() {
@@ -17,6 +18,7 @@ export default function RootLayout() {
   useEffect(() => {
     void useAuthStore.getState().initialize();
     registerServiceWorker();
+    whenServiceWorkerControls(warmOfflineCache);
     loadInterfaceFont().then(
       () => setFont('loaded'),
       (err: unknown) => setFont(err instanceof Error ? err : new Error('The interface font did not load.')),

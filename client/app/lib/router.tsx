@@ -56,6 +56,20 @@ export function appRoutes(): RouteObject[] {
   ];
 }
 
+/**
+ * Fetches every file the page has loaded so far (scripts, styles, fonts, images) and every screen module
+ * once more, now through the service worker, so it holds them all: the first visit loaded its files before
+ * the worker took over, and screens load only when first opened.
+ */
+export function warmOfflineCache(): void {
+  const loaded = performance
+    .getEntriesByType('resource')
+    .map((entry) => new URL(entry.name))
+    .filter((url) => url.origin === location.origin && !url.pathname.startsWith('/api/'));
+  for (const url of loaded) fetch(url).catch(() => undefined);
+  for (const load of Object.values(screens)) load().catch(() => undefined);
+}
+
 export function createAppRouter() {
   return createBrowserRouter(appRoutes());
 }

@@ -15,3 +15,14 @@ export function registerServiceWorker(): void {
   if (document.readyState === 'complete') register();
   else window.addEventListener('load', register, { once: true });
 }
+
+/**
+ * Runs once a service worker controls the page (plain browsers only). Screens load on demand, so the app
+ * fetches them all once under the worker; a screen never opened before then still opens offline.
+ */
+export function whenServiceWorkerControls(run: () => void): void {
+  if (isDesktopHost() || typeof navigator === 'undefined' || !('serviceWorker' in navigator)) return;
+  const container = navigator.serviceWorker;
+  if (container.controller) run();
+  else container.addEventListener('controllerchange', run, { once: true });
+}

@@ -1,0 +1,95 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { openBrowser, type TestBrowser } from '../fixtures/browser';
+import { startCloud, type RunningCloud } from '../fixtures/cloud';
+import { seedStorage, signInByApi, type CloudSession } from './helpers';
+
+describe('boot and session gate in a plain browser', () => {
+  let cloud: RunningCloud;
+  let session: CloudSession;
+  let tb: TestBrowser | undefined;
+
+  beforeAll(async () => {
+    cloud = await startCloud({ seed: 'demo' });
+    if (!cloud.owner) throw new Error('the demo seed printed no owner login');
+    session = await signInByApi(cloud.url, cloud.owner.email, cloud.owner.password);
+  });
+  afterEach(async () => {
+    if (tb) expect(tb.offLoopback).toEqual([]);
+    await tb?.close();
+    tb = undefined;
+  });
+  afterAll(async () => {
+    await cloud?.stop();
+  });
+
+  const storedSession = () => ({ auth_token: session.token, seller_data: JSON.stringify(session.seller) });
+
+  it('opening / without a session lands on /login', async () => {
+    tb = await openBrowser({ serviceHost: cloud.url });
+    await tb.page.goto(`${cloud.url}/`);
+    await expect.poll(() => new URL(tb?.page.url() ?? '').pathname, { timeout: 15_000 }).toBe('/login');
+    await expect.poll(() => tb?.page.title()).toBe('Log in · Tendora Seller');
+  });
+
+  it('with a stored session and the service unreachable, home opens from the cached seller record', async () => {
+    tb = await openBrowser({ serviceHost: cloud.url });
+    await seedStorage(tb.page, cloud.url, storedSession());
+    const refused: string[] = [];
+    await tb.context.route('**/api/**', async (route) => {
+      refused.push(new URL(route.request().url()).pathname);
+      await route.abort('internetdisconnected');
+    });
+    await tb.page.goto(`${cloud.url}/`);
+    await tb.page.getByRole('heading', { name: 'Home' }).waitFor({ timeout: 15_000 });
+    expect(new URL(tb.page.url()).pathname).toBe('/');
+    expect(await tb.page.title()).toBe('Home · Tendora Seller');
+    expect(refused).toContain('/api/v1/sellers/me');
+    expect(await tb.page.evaluate(() => localStorage.getItem('auth_token'))).toBe(session.token);
+  });
+
+  it('a deep path opens its screen, and an unknown one the not-found screen', async () => {
+    tb = await openBrowser({ serviceHost: cloud.url });
+    await seedStorage(tb.page, cloud.url, storedSession());
+    await tb.page.goto(`${cloud.url}/settings/printer`);
+    await tb.page.getByRole('heading', { name: 'Receipt printer' }).waitFor({ timeout: 15_000 });
+    expect(await tb.page.title()).toBe('Tendora Seller');
+
+    await tb.page.goto(`${cloud.url}/no/such/screen`);
+    await tb.page.getByRole('heading', { name: 'Page not found' }).waitFor({ timeout: 15_000 });
+    await tb.page.getByRole('button', { name: 'Go to home' }).click();
+    await tb.page.getByRole('heading', { name: 'Home' }).waitFor();
+  });
+
+  it('with kiosk mode active, /orders returns to the till', async () => {
+    tb = await openBrowser({ serviceHost: cloud.url });
+    await seedStorage(tb.page, cloud.url, {
+      ...storedSession(),
+      kiosk_active: '1',
+      kiosk_exit_pin: 'salt:digest',
+    });
+    await tb.page.goto(`${cloud.url}/orders`);
+    await expect.poll(() => new URL(tb?.page.url() ?? '').pathname, { timeout: 15_000 }).toBe('/pos');
+  });
+
+  it('shows the black loader with the wordmark while it boots', async () => {
+    tb = await openBrowser({ serviceHost: cloud.url });
+    await seedStorage(tb.page, cloud.url, storedSession());
+    // Hold the profile check so the loader stays up long enough to look at.
+    let release: () => void = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await tb.context.route('**/api/v1/sellers/me', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await tb.page.goto(`${cloud.url}/`);
+    const loader = tb.page.getByRole('progressbar', { name: 'Loading Tendora' });
+    await loader.waitFor({ timeout: 15_000 });
+    const background = await loader.evaluate((el) => getComputedStyle(el).backgroundColor);
+    expect(background).toBe('rgb(0, 0, 0)');
+    const wordmark = tb.page.getByRole('img', { name: 'Tendora' });
+    await expect.poll(() => wordmark.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(480);
+    release();
+    await tb.page.getByRole('heading', { name: 'Home' }).waitFor({ timeout: 15_000 });
+    expect(await loader.count()).toBe(0);
+  });
+});
