@@ -162,6 +162,9 @@ Status MainWindow::build(GtkApplication* app) {
     webkit_settings_set_javascript_can_open_windows_automatically(web_settings, TRUE);
     webkit_settings_set_enable_developer_extras(web_settings, config_.automation);
     turn_off_hidden_timer_throttling(web_settings);
+    // Software rendering without the compositor: about 100 MB less for the
+    // web process and a faster first paint; the client's screens are flat UI.
+    webkit_settings_set_hardware_acceleration_policy(web_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     content_.reset(webkit_user_content_manager_new());
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", web_settings,
