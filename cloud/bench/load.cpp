@@ -55,7 +55,10 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void print(const char* name, double value, const char* unit, const char* target) {
-  std::printf("%s: %.1f %s   (target: %s)\n", name, value, unit, target);
+  if (value == static_cast<double>(static_cast<long long>(value)) && value < 1e6)
+    std::printf("%s: %lld %s   (target: %s)\n", name, static_cast<long long>(value), unit, target);
+  else
+    std::printf("%s: %.1f %s   (target: %s)\n", name, value, unit, target);
   std::fflush(stdout);
 }
 

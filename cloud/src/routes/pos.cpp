@@ -43,10 +43,9 @@ Result<SaleDraft> price_body(WriteTx& tx, const std::string& shop, const json& b
   SaleDraft d;
   double voucher_amount = 0;
   if (text_of(body, "discount_type") == "voucher") {
-    const std::string code = lower(trim(text_of(body, "coupon_code")));
-    std::string upper = code;
-    for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    d.voucher = find_voucher(tx.db(), shop, upper);
+    std::string code = trim(text_of(body, "coupon_code"));
+    for (auto& ch : code) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    d.voucher = find_voucher(tx.db(), shop, code);
     if (!d.voucher) return bad_request("This voucher code is not valid", "invalid_voucher");
     TRY(cents, voucher_discount_cents(*d.voucher, std::llround(gross.subtotal * 100), now_ms()));
     voucher_amount = static_cast<double>(cents) / 100.0;
