@@ -148,6 +148,14 @@ export const storage = {
       // The memory copy stays authoritative; the next successful write stores everything again.
     }
   },
+  /** Stores text that is already JSON; failures are swallowed as with `set`. */
+  async setText(key: string, json: string): Promise<void> {
+    try {
+      await backend.set(PREFIX + key, json);
+    } catch {
+      // As with `set`.
+    }
+  },
   /** Stores the value as JSON and rejects when it could not be stored. */
   async setOrThrow(key: string, value: unknown): Promise<void> {
     await backend.set(PREFIX + key, JSON.stringify(value));

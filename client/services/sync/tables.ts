@@ -34,6 +34,23 @@ function callAll(listeners: Iterable<() => void>): void {
   }
 }
 
+// Rows are never edited in place, so each one's JSON text can be kept and reused: a flush after a
+// burst serialises only the rows that changed, not the whole table.
+const rowText = new WeakMap<object, string>();
+
+function serializeRows(rows: Iterable<AnyRow>): string {
+  const parts: string[] = [];
+  for (const row of rows) {
+    let text = rowText.get(row);
+    if (text === undefined) {
+      text = JSON.stringify(row);
+      rowText.set(row, text);
+    }
+    parts.push(text);
+  }
+  return `{"rows":[${parts.join(',')}]}`;
+}
+
 export class TableStore<R extends AnyRow = AnyRow> {
   readonly name: SyncTableName;
   private snapshot: TableSnapshot<R> = { rows: new Map(), version: 0 };
@@ -170,8 +187,8 @@ export class TableStore<R extends AnyRow = AnyRow> {
       this.flushTimer = null;
       if (!this.dirty) return;
       this.dirty = false;
-      const rows = [...this.snapshot.rows.values()];
-      void this.enqueueStorage(() => storage.set(KEYS.table(this.name), { rows }));
+      const text = serializeRows(this.snapshot.rows.values());
+      void this.enqueueStorage(() => storage.setText(KEYS.table(this.name), text));
     }, FLUSH_DELAY_MS);
   }
 

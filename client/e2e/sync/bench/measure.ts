@@ -1,0 +1,270 @@
+import { afterAll, beforeAll, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { startSyncHarness, type SyncHarness } from '../helpers';
+
+function figure(name: string, value: number, unit: string, target: string): void {
+  console.log(`${name}: ${Number.isInteger(value) ? value : value.toFixed(1)} ${unit}   (target: ${target})`);
+}
+
+async function reload(page: Page): Promise<void> {
+  await page.reload();
+  await page.waitForFunction(() => document.title === 'Sync harness ready');
+}
+
+let h: SyncHarness;
+beforeAll(async () => {
+  h = await startSyncHarness();
+});
+afterAll(async () => {
+  await h?.close();
+});
+
+it('measures the sync layer', async () => {
+  const { page } = await h.open({ direct: true });
+
+  // A shop's stored tables: 5,000 products and 20,000 orders of realistic size.
+  await page.evaluate(async () => {
+    const s = window.tendoraSync;
+    const hex = (n: number) => n.toString(16).padStart(24, '0');
+    const at = (n: number) => new Date(Date.UTC(2024, 0, 1) + n * 60_000).toISOString();
+    const products = Array.from({ length: 5_000 }, (_, i) => ({
+      _id: hex(i + 1),
+      title: `Product ${i}`,
+      description: '<p>Everyday goods from the shop shelf, sold by the piece.</p>',
+      price: 50 + (i % 900),
+      cost_price: 30 + (i % 500),
+      stock: i % 120,
+      sku: `SKU-${i}`,
+      barcode: String(6_161_100_000_000 + i),
+      status: 'active',
+      tags: ['shelf', 'daily'],
+      images: [{ url: `https://cdn.example/p/${i}.jpg` }],
+      created_at: at(i),
+      updated_at: at(i),
+    }));
+    const orders = Array.from({ length: 20_000 }, (_, i) => ({
+      _id: hex(1_000_000 + i),
+      order_number: `TND-${1001 + i}`,
+      client_uuid: `lq2x9k3ab-${String(i).padStart(16, '0')}`,
+      items: [
+        {
+          _id: hex(i * 2),
+          title: 'Bar soap',
+          price: 120,
+          quantity: 2,
+          subtotal: 240,
+          product_id: hex(1 + (i % 5000)),
+        },
+        { _id: hex(i * 2 + 1), title: 'Maize flour 2kg', price: 210, quantity: 1, subtotal: 210 },
+      ],
+      item_count: 3,
+      subtotal: 450,
+      discount: 0,
+      total: 450,
+      currency: 'KES',
+      status: 'delivered',
+      fulfillment_status: 'fulfilled',
+      payment: { status: 'paid', method: 'cash', paid_at: at(i) },
+      shipping_address: { full_name: 'Walk-in customer', country: 'Kenya' },
+      etims_sync_status: 'synced',
+      etims_cu_number: 'KRACU0100000001',
+      platform: 'pos',
+      source: 'app',
+      created_at: at(i),
+      updated_at: at(i),
+    }));
+    await s.storage.set(s.KEYS.table('products'), { rows: products });
+    await s.storage.set(s.KEYS.table('orders'), { rows: orders });
+  });
+
+  await reload(page);
+  const hydrateMs = await page.evaluate(async () => {
+    const t0 = performance.now();
+    await window.tendoraSync.hydrateAll();
+    return performance.now() - t0;
+  });
+  figure('hydrate 5,000 products and 20,000 orders from storage', hydrateMs, 'ms', 'at most 300 ms');
+
+  const applyMs = await page.evaluate(() => {
+    const store = window.tendoraSync.getTableStore('orders');
+    const runs: number[] = [];
+    for (let run = 0; run < 5; run += 1) {
+      const rows = Array.from({ length: 500 }, (_, i) => ({
+        _id: (2_000_000 + run * 500 + i).toString(16).padStart(24, '0'),
+        order_number: `TND-${run}-${i}`,
+        total: 100,
+        status: 'delivered',
+        updated_at: new Date().toISOString(),
+      }));
+      const t0 = performance.now();
+      store.applyRows(rows);
+      runs.push(performance.now() - t0);
+    }
+    return runs.sort((a, b) => a - b)[2] ?? 0;
+  });
+  figure('apply a 500-row pull page', applyMs, 'ms', 'at most 30 ms');
+
+  // Persistence, timed through the storage medium itself.
+  const persisted = await page.evaluate(async () => {
+    const s = window.tendoraSync;
+    const idb = s.createIndexedDbBackend();
+    const writes: { key: string; start: number; end: number }[] = [];
+    s.setStorageBackend({
+      get: (key) => idb.get(key),
+      remove: (key) => idb.remove(key),
+      async set(key, text) {
+        const start = performance.now();
+        await idb.set(key, text);
+        writes.push({ key, start, end: performance.now() });
+      },
+    });
+    const store = s.getTableStore('orders');
+    const waitForWrites = async (n: number) => {
+      while (writes.filter((w) => w.key.endsWith('table.orders')).length < n) {
+        await new Promise((resolve) => setTimeout(resolve, 5));
+      }
+    };
+    const ids = [...store.getSnapshot().rows.keys()];
+    const burstAt = performance.now();
+    for (let i = 0; i < 200; i += 1) store.applyLocal('upsert', { _id: ids[i] ?? '', notes: `edit ${i}` });
+    // The write is due 200 ms after the first change, or once the burst itself has finished.
+    const due = Math.max(burstAt + 200, performance.now());
+    await waitForWrites(1);
+    const afterBurst = (writes[0]?.end ?? 0) - due;
+
+    // A steady stream of changes for two seconds: writes must stay at most one per 200 ms.
+    writes.length = 0;
+    await new Promise<void>((resolve) => {
+      let n = 0;
+      const timer = setInterval(() => {
+        store.applyLocal('upsert', { _id: ids[n % ids.length] ?? '', notes: `tick ${n}` });
+        n += 1;
+        if (n === 200) {
+          clearInterval(timer);
+          resolve();
+        }
+      }, 10);
+    });
+    await new Promise((resolve) => setTimeout(resolve, 800));
+    const starts = writes.filter((w) => w.key.endsWith('table.orders')).map((w) => w.start);
+    let worst = 0;
+    for (const start of starts)
+      worst = Math.max(worst, starts.filter((x) => x >= start && x < start + 200).length);
+    s.setStorageBackend(idb);
+    return { afterBurst, worst };
+  });
+  figure('persist the orders table after a burst', persisted.afterBurst, 'ms', 'at most 150 ms');
+  figure('orders table writes in any 200 ms', persisted.worst, 'writes', 'at most 1');
+
+  // 1,000 sales recorded on the device, then the network comes back.
+  await page.evaluate(
+    async (sellerId) => {
+      const s = window.tendoraSync;
+      const entries = Array.from({ length: 1_000 }, (_, i) => {
+        const id = s.mintId(Date.now() + i);
+        const at = new Date().toISOString();
+        return {
+          id,
+          table: 'orders',
+          op: 'upsert',
+          client_time: at,
+          tries: 0,
+          enqueued_at: Date.now(),
+          row: {
+            _id: s.mintObjectIdHex(),
+            order_number: `OFF-${id.slice(0, 6).toUpperCase()}`,
+            client_uuid: id,
+            items: [
+              {
+                _id: s.mintObjectIdHex(),
+                title: 'Bar soap',
+                price: 120,
+                quantity: 1,
+                subtotal: 120,
+                seller_id: sellerId,
+                status: 'delivered',
+              },
+            ],
+            item_count: 1,
+            subtotal: 120,
+            total: 120,
+            currency: 'KES',
+            status: 'delivered',
+            fulfillment_status: 'fulfilled',
+            payment: { status: 'paid', method: 'cash', paid_at: at },
+            etims_sync_status: 'pending',
+            source: 'app',
+            platform: 'pos-offline',
+            created_at: at,
+            updated_at: at,
+          },
+        };
+      });
+      await s.storage.set(s.KEYS.outbox, entries);
+      await s.storage.set(s.KEYS.forcedOffline, true);
+    },
+    ((await h.api('GET', '/sellers/me')).body as { _id: string })._id,
+  );
+  await reload(page);
+  const pushMs = await page.evaluate(async (token) => {
+    const s = window.tendoraSync;
+    await s.startSync({ getToken: () => Promise.resolve(token) });
+    const t0 = performance.now();
+    s.setForcedOffline(false);
+    while (s.outboxSize() > 0) await new Promise((resolve) => setTimeout(resolve, 10));
+    const ms = performance.now() - t0;
+    await s.stopSync();
+    return ms;
+  }, h.token);
+  figure('push 1,000 queued sales to the local cloud', pushMs, 'ms', 'at most 5000 ms');
+
+  // A shop of 50,000 rows on the service, pulled by a device that has nothing yet.
+  const seedFrom = Date.now();
+  for (let batch = 0; batch < 100; batch += 1) {
+    const mutations = Array.from({ length: 500 }, (_, i) => {
+      const n = batch * 500 + i;
+      const id = `60${n.toString(16).padStart(22, '0')}`;
+      const at = new Date(seedFrom + n).toISOString();
+      return {
+        id: `seed-${n}`,
+        table: 'products',
+        op: 'upsert',
+        row: {
+          _id: id,
+          title: `Catalogue item ${n}`,
+          price: 10 + (n % 1000),
+          stock: n % 50,
+          status: 'active',
+          sku: `CAT-${n}`,
+          updated_at: at,
+        },
+        client_time: at,
+      };
+    });
+    const res = await h.api('POST', '/sync/push', { mutations });
+    if (res.status !== 200) throw new Error(`seeding failed with HTTP ${res.status}`);
+  }
+  const pullMs = await page.evaluate(async (token) => {
+    const s = window.tendoraSync;
+    await s.clearAllTables();
+    await s.clearSyncMeta();
+    const t0 = performance.now();
+    await new Promise<void>((resolve) => {
+      const done = () => {
+        const st = s.getSyncStatus();
+        if (st.lastPulledAt && !st.syncing) {
+          unsubscribe();
+          resolve();
+        }
+      };
+      const unsubscribe = s.subscribeSyncStatus(done);
+      void s.startSync({ getToken: () => Promise.resolve(token) });
+    });
+    const ms = performance.now() - t0;
+    const rows = s.readTable('products').length;
+    await s.stopSync();
+    if (rows < 50_000) throw new Error(`only ${rows} products arrived`);
+    return ms;
+  }, h.token);
+  figure('full first pull of a 50,000-row shop', pullMs, 'ms', 'at most 10000 ms');
+});
