@@ -29,7 +29,8 @@ double seconds_since_process_start() {
     std::string content((std::istreambuf_iterator<char>(stat)), {});
     std::istringstream fields(content.substr(content.rfind(')') + 2));
     std::string field;
-    for (int i = 3; i <= 22; ++i) fields >> field;  // field 22: start time in clock ticks since boot
+    for (int i = 3; i <= 22; ++i)
+        fields >> field;  // field 22: start time in clock ticks since boot
     const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
     std::ifstream uptime("/proc/uptime");
     double now = 0;
@@ -120,14 +121,15 @@ int main() {
     const char* probe =
         "await new Promise((resolve) => { const check = () => {"
         "  const root = document.getElementById('root') || document.body;"
-        "  if (root && root.childElementCount > 0) requestAnimationFrame(() => requestAnimationFrame(resolve));"
+        "  if (root && root.childElementCount > 0) requestAnimationFrame(() => "
+        "requestAnimationFrame(resolve));"
         "  else setTimeout(check, 2); }; check(); }); return 1;";
     auto start_probe = [&] {
         webkit_web_view_call_async_javascript_function(
             view, probe, -1, nullptr, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                JSCValue* value =
-                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+                JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                    WEBKIT_WEB_VIEW(source), result, nullptr);
                 if (value) g_object_unref(value);
                 auto* out = static_cast<std::pair<bool*, double*>*>(data);
                 *out->second = seconds_since_process_start();
@@ -136,7 +138,8 @@ int main() {
             new std::pair<bool*, double*>(&painted, &first_paint));
     };
     bool committed = false;
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+    g_signal_connect(view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
                          if (event == WEBKIT_LOAD_COMMITTED) *static_cast<bool*>(flag) = true;
                      }),
                      &committed);
@@ -149,7 +152,8 @@ int main() {
     const double pss_mb = static_cast<double>(tree_pss_kb()) / 1024.0;
 
     std::printf("host cold start to first paint: %.3f s   (target: at most 0.5 s)\n", first_paint);
-    std::printf("host memory with client loaded (PSS): %.0f MB   (target: at most 250 MB)\n", pss_mb);
+    std::printf("host memory with client loaded (PSS): %.0f MB   (target: at most 250 MB)\n",
+                pss_mb);
     window.value().reset();
     wait_until([] { return false; }, 100);
     fs::remove_all(dir);

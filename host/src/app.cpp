@@ -42,7 +42,8 @@ Result<AppContext> build_context(bool automation_build) {
 
     std::shared_ptr<const printing::NetworkSource> network = printing::system_network_source();
     if (automation_build) {
-        if (const char* ip = std::getenv("TENDORA_TEST_LAN_IP"); ip && *ip) network = printing::fixed_network_source(ip);
+        if (const char* ip = std::getenv("TENDORA_TEST_LAN_IP"); ip && *ip)
+            network = printing::fixed_network_source(ip);
     }
     auto registry = std::make_shared<CommandRegistry>();
     add_printer_commands(*registry, network);
@@ -52,8 +53,8 @@ Result<AppContext> build_context(bool automation_build) {
     for (const assets::PackedAsset& icon : assets::bundled_icons()) {
         auto png = assets::decompress(icon);
         if (!png) return Error{png.error()};
-        Handle<GInputStream, g_object_unref> stream(
-            g_memory_input_stream_new_from_data(png.value().data(), static_cast<gssize>(png.value().size()), nullptr));
+        Handle<GInputStream, g_object_unref> stream(g_memory_input_stream_new_from_data(
+            png.value().data(), static_cast<gssize>(png.value().size()), nullptr));
         GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream.get(), nullptr, nullptr);
         if (!pixbuf) return Error{"cannot read the icon " + std::string(icon.path)};
         context.icons = g_list_append(context.icons, pixbuf);
@@ -70,7 +71,8 @@ std::string executable_path() {
 // beside the executable, else the source tree of a build that was not installed.
 fs::path tray_icon_dir(const std::string& executable) {
     const std::string file = std::string(settings::kApplicationId) + ".png";
-    const fs::path installed = fs::path(executable).parent_path() / ".." / "share/icons/hicolor/128x128/apps";
+    const fs::path installed =
+        fs::path(executable).parent_path() / ".." / "share/icons/hicolor/128x128/apps";
     std::error_code ec;
     if (fs::exists(installed / file, ec)) return fs::weakly_canonical(installed, ec);
 #ifdef TENDORA_SOURCE_ICON_DIR
@@ -84,7 +86,8 @@ fs::path tray_icon_dir(const std::string& executable) {
 // for the running instance.
 std::string application_id(const HostOptions& options) {
     if (!options.data_dir) return settings::kApplicationId;
-    Handle<char, g_free> hash(g_compute_checksum_for_string(G_CHECKSUM_SHA1, options.data_dir->c_str(), -1));
+    Handle<char, g_free> hash(
+        g_compute_checksum_for_string(G_CHECKSUM_SHA1, options.data_dir->c_str(), -1));
     return std::string(settings::kApplicationId) + ".t" + std::string(hash.get()).substr(0, 12);
 }
 
@@ -99,7 +102,8 @@ struct Host {
 };
 
 [[noreturn]] void could_not_run(const std::string& why) {
-    std::fprintf(stderr, "%s: the application could not run: %s\n", settings::kProductName, why.c_str());
+    std::fprintf(stderr, "%s: the application could not run: %s\n", settings::kProductName,
+                 why.c_str());
     std::exit(1);
 }
 
@@ -124,7 +128,8 @@ void setup(Host& host) {
     config.start_hidden = host.options.minimized;
     config.automation = host.options.automation;
     if (host.variant.automation) {
-        if (const char* dir = std::getenv("TENDORA_TEST_PRINT_DIR"); dir && *dir) config.print_to_pdf_dir = dir;
+        if (const char* dir = std::getenv("TENDORA_TEST_PRINT_DIR"); dir && *dir)
+            config.print_to_pdf_dir = dir;
     }
     GtkApplication* app = host.app;
     config.on_automation_closed = [app] { g_application_quit(G_APPLICATION(app)); };
@@ -141,7 +146,8 @@ void setup(Host& host) {
         const bool lost = main_window->tray_available() && !available;
         main_window->set_tray_available(available);
         // The tray host went away while the window was hidden: bring it back minimised.
-        if (lost && !gtk_widget_get_visible(GTK_WIDGET(main_window->window()))) main_window->minimize();
+        if (lost && !gtk_widget_get_visible(GTK_WIDGET(main_window->window())))
+            main_window->minimize();
     };
     tray.icon_dir = tray_icon_dir(executable_path());
     auto built = Tray::create(std::move(tray));
@@ -171,7 +177,8 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
 int run(int argc, char** argv, BuildVariant variant) {
     Host host;
     host.variant = variant;
-    host.options = parse_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), variant.automation);
+    host.options = parse_command_line(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), variant.automation);
 
     auto context = build_context(variant.automation);
     if (!context) {
@@ -183,7 +190,8 @@ int run(int argc, char** argv, BuildVariant variant) {
     gtk_window_set_default_icon_list(host.context.icons);
 
     init_notifications();
-    host.launch = std::make_unique<XdgAutostart>(g_get_user_config_dir(), settings::kApplicationId, executable_path());
+    host.launch = std::make_unique<XdgAutostart>(g_get_user_config_dir(), settings::kApplicationId,
+                                                 executable_path());
 
     const std::string id = application_id(host.options);
     host.app = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);

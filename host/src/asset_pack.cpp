@@ -110,8 +110,9 @@ std::string content_type_for(std::string_view path, std::string_view head) {
 }
 
 const PackedAsset* AssetPack::find(std::string_view key) const {
-    const auto it = std::lower_bound(assets_.begin(), assets_.end(), key,
-                                     [](const PackedAsset& a, std::string_view k) { return a.path < k; });
+    const auto it =
+        std::lower_bound(assets_.begin(), assets_.end(), key,
+                         [](const PackedAsset& a, std::string_view k) { return a.path < k; });
     if (it == assets_.end() || it->path != key) return nullptr;
     return &*it;
 }

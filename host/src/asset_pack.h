@@ -30,7 +30,7 @@ std::string percent_decode(std::string_view text);
 std::string content_type_for(std::string_view path, std::string_view head);
 
 class AssetPack {
-public:
+  public:
     explicit AssetPack(std::span<const PackedAsset> assets) : assets_(assets) {}
 
     // Exact lookup by absolute key ("/sw.js"); nullptr when absent.
@@ -43,7 +43,7 @@ public:
 
     std::size_t size() const { return assets_.size(); }
 
-private:
+  private:
     std::span<const PackedAsset> assets_;
 };
 

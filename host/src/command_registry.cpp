@@ -15,14 +15,16 @@ bool present(const nlohmann::json& args, const std::string& name) {
 // are the same value there.
 std::optional<std::int64_t> as_integer(const nlohmann::json& value) {
     if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+        if (value.is_number_unsigned() &&
+            value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
             return std::nullopt;
         }
         return value.get<std::int64_t>();
     }
     if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15) return static_cast<std::int64_t>(d);
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.0e15)
+            return static_cast<std::int64_t>(d);
     }
     return std::nullopt;
 }
@@ -49,8 +51,8 @@ std::optional<std::string> check_arg(const ArgSpec& spec, const nlohmann::json& 
             for (std::size_t i = 0; i < value.size(); ++i) {
                 const auto n = as_integer(value[i]);
                 if (!n || *n < 0 || *n > 255) {
-                    return "must be an array of integers from 0 to 255 (item " + std::to_string(i) + " is " +
-                           value[i].dump() + ")";
+                    return "must be an array of integers from 0 to 255 (item " + std::to_string(i) +
+                           " is " + value[i].dump() + ")";
                 }
             }
             return std::nullopt;
@@ -61,27 +63,33 @@ std::optional<std::string> check_arg(const ArgSpec& spec, const nlohmann::json& 
 
 }  // namespace
 
-std::string command_not_found(const std::string& name) { return "command " + name + " not found"; }
+std::string command_not_found(const std::string& name) {
+    return "command " + name + " not found";
+}
 
 void CommandRegistry::add(Command command) {
     std::string name = command.name;
     commands_.insert_or_assign(std::move(name), std::move(command));
 }
 
-Result<const Command*> CommandRegistry::check(const std::string& name, const nlohmann::json& args) const {
+Result<const Command*> CommandRegistry::check(const std::string& name,
+                                              const nlohmann::json& args) const {
     const auto it = commands_.find(name);
     if (it == commands_.end()) return Error{command_not_found(name)};
     const Command& command = it->second;
     if (!args.is_object() && !args.is_null()) {
-        return Error{"invalid arguments for command " + name + ": expected an object of named arguments"};
+        return Error{"invalid arguments for command " + name +
+                     ": expected an object of named arguments"};
     }
     for (const ArgSpec& spec : command.args) {
         if (args.is_null() || !present(args, spec.name)) {
             if (spec.optional) continue;
-            return Error{"invalid arguments for command " + name + ": missing required argument `" + spec.name + "`"};
+            return Error{"invalid arguments for command " + name + ": missing required argument `" +
+                         spec.name + "`"};
         }
         if (auto problem = check_arg(spec, args.at(spec.name))) {
-            return Error{"invalid arguments for command " + name + ": argument `" + spec.name + "` " + *problem};
+            return Error{"invalid arguments for command " + name + ": argument `" + spec.name +
+                         "` " + *problem};
         }
     }
     return &command;

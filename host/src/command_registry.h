@@ -42,7 +42,7 @@ struct Command {
 };
 
 class CommandRegistry {
-public:
+  public:
     void add(Command command);
 
     // The command and its arguments, or the error string the caller gets:
@@ -52,7 +52,7 @@ public:
     // check, then the body, on the calling thread.
     CommandResult invoke(const std::string& name, const nlohmann::json& args) const;
 
-private:
+  private:
     std::map<std::string, Command, std::less<>> commands_;
 };
 

@@ -55,7 +55,9 @@ std::string random_token() {
     return token;
 }
 
-std::string js_string(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string js_string(const std::string& text) {
+    return nlohmann::json(text).dump();
+}
 
 bool is_app_origin(const char* uri) {
     const std::string prefix = std::string(settings::kOrigin) + "/";
@@ -68,12 +70,14 @@ Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* manager,
                std::shared_ptr<const CommandRegistry> registry)
     : view_(view), manager_(manager), registry_(std::move(registry)), token_(random_token()) {
     pool_ = g_thread_pool_new(run_task, nullptr, 8, FALSE, nullptr);
-    handler_id_ = g_signal_connect(manager_, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
-                                   G_CALLBACK(on_message), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kHandlerName, nullptr);
+    handler_id_ = g_signal_connect(
+        manager_, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
+        G_CALLBACK(on_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kHandlerName,
+                                                                           nullptr);
     Handle<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
-        injected_script(token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        nullptr, nullptr));
+        injected_script(token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(manager_, script.get());
 }
 
@@ -89,10 +93,13 @@ std::string Bridge::injected_script(const std::string& token) {
     // Only the app's own top-level pages get the object. The token stays in
     // this closure, so a frame of another origin cannot post commands.
     return R"JS((() => {
-  if (location.protocol !== ")JS" + std::string(settings::kScheme) + R"JS(:" || location.host !== ")JS" +
+  if (location.protocol !== ")JS" +
+           std::string(settings::kScheme) + R"JS(:" || location.host !== ")JS" +
            settings::kSchemeHost + R"JS(") return;
-  const handler = window.webkit.messageHandlers.)JS" + kHandlerName + R"JS(;
-  const token = )JS" + js_string(token) + R"JS(;
+  const handler = window.webkit.messageHandlers.)JS" +
+           kHandlerName + R"JS(;
+  const token = )JS" +
+           js_string(token) + R"JS(;
   const send = (command, args) => new Promise((resolve) => {
     resolve(handler.postMessage(JSON.stringify({ token, command, args: args === undefined ? {} : args })));
   }).catch((error) => {
@@ -110,7 +117,8 @@ std::string Bridge::injected_script(const std::string& token) {
   });
   Object.defineProperty(window, "tendoraHost", {
     value: Object.freeze({
-      app: Object.freeze({ name: )JS" + js_string(settings::kProductName) + R"JS(, version: )JS" +
+      app: Object.freeze({ name: )JS" +
+           js_string(settings::kProductName) + R"JS(, version: )JS" +
            js_string(settings::kVersion) + R"JS( }),
       invoke: (command, args) => send(String(command), args),
       notification,
@@ -120,8 +128,8 @@ std::string Bridge::injected_script(const std::string& token) {
 })();)JS";
 }
 
-gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                            gpointer self) {
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                            WebKitScriptMessageReply* reply, gpointer self) {
     static_cast<Bridge*>(self)->handle(message, reply);
     return TRUE;
 }
@@ -135,8 +143,10 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
         Handle<char, g_free> text(jsc_value_to_string(message));
         envelope = nlohmann::json::parse(text.get(), nullptr, false);
     }
-    if (!own_page || !envelope.is_object() || !envelope.contains("token") || envelope["token"] != token_) {
-        webkit_script_message_reply_return_error_message(reply, "the host answers only its own pages");
+    if (!own_page || !envelope.is_object() || !envelope.contains("token") ||
+        envelope["token"] != token_) {
+        webkit_script_message_reply_return_error_message(reply,
+                                                         "the host answers only its own pages");
         return;
     }
     if (!envelope.contains("command") || !envelope["command"].is_string()) {

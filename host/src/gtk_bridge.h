@@ -17,10 +17,11 @@
 namespace tendora {
 
 class Bridge {
-public:
+  public:
     // `manager` must belong to `view`; the registry is shared with the
     // workers so it outlives any command still running.
-    Bridge(WebKitWebView* view, WebKitUserContentManager* manager, std::shared_ptr<const CommandRegistry> registry);
+    Bridge(WebKitWebView* view, WebKitUserContentManager* manager,
+           std::shared_ptr<const CommandRegistry> registry);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -28,9 +29,9 @@ public:
     // The script added at document start of every top-level page of the app's origin.
     static std::string injected_script(const std::string& token);
 
-private:
-    static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                               gpointer self);
+  private:
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
+                               WebKitScriptMessageReply* reply, gpointer self);
     void handle(JSCValue* message, WebKitScriptMessageReply* reply);
 
     WebKitWebView* view_;

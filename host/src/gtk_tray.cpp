@@ -1,7 +1,5 @@
 #include "gtk_tray.h"
 
-#include <libayatana-appindicator/app-indicator.h>
-
 #include "settings.h"
 
 namespace tendora {
@@ -19,14 +17,14 @@ GtkWidget* plain_item(const char* label, std::string_view id) {
 }  // namespace
 
 class Tray::AutostartMark final : public CheckMark {
-public:
+  public:
     explicit AutostartMark(GtkCheckMenuItem* item) : item_(item) {}
     Status set_checked(bool checked) override {
         gtk_check_menu_item_set_active(item_, checked);
         return ok_status();
     }
 
-private:
+  private:
     GtkCheckMenuItem* item_;
 };
 
@@ -34,7 +32,8 @@ Tray::Tray(TrayConfig config) : config_(std::move(config)) {}
 
 Result<std::unique_ptr<Tray>> Tray::create(TrayConfig config) {
     std::unique_ptr<Tray> tray(new Tray(std::move(config)));
-    const bool autostart_on = tray->config_.launch && launch_at_login_enabled(*tray->config_.launch);
+    const bool autostart_on =
+        tray->config_.launch && launch_at_login_enabled(*tray->config_.launch);
 
     GtkWidget* open = plain_item(settings::kOpenItemLabel, kOpenItemId);
     GtkWidget* autostart = gtk_check_menu_item_new_with_label(settings::kAutostartItemLabel);
@@ -45,7 +44,8 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayConfig config) {
     if (!open || !autostart || !quit || !menu) return Error{"cannot create the tray menu"};
     tray->menu_ = GTK_MENU(g_object_ref_sink(menu));
     tray->autostart_ = GTK_CHECK_MENU_ITEM(autostart);
-    for (GtkWidget* item : {open, gtk_separator_menu_item_new(), autostart, gtk_separator_menu_item_new(), quit}) {
+    for (GtkWidget* item :
+         {open, gtk_separator_menu_item_new(), autostart, gtk_separator_menu_item_new(), quit}) {
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
     // After the check item's own toggle, so the handler has the last word on its mark.
@@ -55,7 +55,8 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayConfig config) {
     gtk_widget_show_all(menu);
 
     tray->mark_ = std::make_unique<AutostartMark>(tray->autostart_);
-    tray->context_ = TrayMenuContext{tray->config_.window, tray->config_.launch, tray->mark_.get(), tray->config_.exit};
+    tray->context_ = TrayMenuContext{tray->config_.window, tray->config_.launch, tray->mark_.get(),
+                                     tray->config_.exit};
 
     tray->indicator_ = app_indicator_new(settings::kTrayId, settings::kApplicationId,
                                          APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
@@ -70,8 +71,8 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayConfig config) {
     // The only click the protocol hands to the item itself (middle click on
     // most hosts); the primary click opens the menu there.
     app_indicator_set_secondary_activate_target(tray->indicator_, open);
-    g_signal_connect(tray->indicator_, APP_INDICATOR_SIGNAL_CONNECTION_CHANGED, G_CALLBACK(on_connection_changed),
-                     tray.get());
+    g_signal_connect(tray->indicator_, APP_INDICATOR_SIGNAL_CONNECTION_CHANGED,
+                     G_CALLBACK(on_connection_changed), tray.get());
     app_indicator_set_status(tray->indicator_, APP_INDICATOR_STATUS_ACTIVE);
     return tray;
 }

@@ -9,11 +9,10 @@
 #include <memory>
 
 #include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
 
 #include "result.h"
 #include "tray_menu.h"
-
-typedef struct _AppIndicator AppIndicator;
 
 namespace tendora {
 
@@ -28,7 +27,7 @@ struct TrayConfig {
 };
 
 class Tray {
-public:
+  public:
     static Result<std::unique_ptr<Tray>> create(TrayConfig config);
     ~Tray();
     Tray(const Tray&) = delete;
@@ -37,7 +36,7 @@ public:
     GtkMenu* menu() const { return menu_; }
     GtkCheckMenuItem* autostart_item() const { return autostart_; }
 
-private:
+  private:
     class AutostartMark;
     explicit Tray(TrayConfig config);
     static void on_item(GtkMenuItem* item, gpointer self);

@@ -29,7 +29,8 @@ bool opens_outside(std::string_view uri) {
 
 // Loaded inside the page without leaving the app: print frames, blobs of exports.
 bool stays_inside(std::string_view uri) {
-    return is_app_uri(uri) || uri.starts_with("about:") || uri.starts_with("blob:") || uri.starts_with("data:");
+    return is_app_uri(uri) || uri.starts_with("about:") || uri.starts_with("blob:") ||
+           uri.starts_with("data:");
 }
 
 void open_in_browser(const std::string& uri) {
@@ -42,10 +43,12 @@ void open_in_browser(const std::string& uri) {
 
 void turn_off_hidden_timer_throttling(WebKitSettings* web_settings) {
     // The sync engine's timers must keep their pace while the window sits in the tray.
-    Handle<WebKitFeatureList, webkit_feature_list_unref> features(webkit_settings_get_all_features());
+    Handle<WebKitFeatureList, webkit_feature_list_unref> features(
+        webkit_settings_get_all_features());
     for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
         WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
-        if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") == 0) {
+        if (g_strcmp0(webkit_feature_get_identifier(feature), "HiddenPageDOMTimerThrottling") ==
+            0) {
             webkit_settings_set_feature_enabled(web_settings, feature, FALSE);
         }
     }
@@ -75,7 +78,8 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     const auto* config = static_cast<const WindowConfig*>(self);
     std::error_code ec;
     fs::create_directories(config->downloads_dir, ec);
-    const fs::path destination = unique_destination(config->downloads_dir, safe_file_name(suggested));
+    const fs::path destination =
+        unique_destination(config->downloads_dir, safe_file_name(suggested));
     webkit_download_set_destination(download, destination.c_str());
     return TRUE;
 }
@@ -84,22 +88,28 @@ void on_download_finished(WebKitDownload* download, gpointer) {
     const char* destination = webkit_download_get_destination(download);
     if (!destination) return;
     Handle<char, g_free> name(g_path_get_basename(destination));
-    show_notification("Download complete", std::string(name.get()) + " was saved to your Downloads folder.");
+    show_notification("Download complete",
+                      std::string(name.get()) + " was saved to your Downloads folder.");
 }
 
 void on_download_failed(WebKitDownload* download, GError*, gpointer) {
     // A failed download must not also announce itself as complete.
-    g_signal_handlers_disconnect_by_func(download, reinterpret_cast<gpointer>(on_download_finished), nullptr);
+    g_signal_handlers_disconnect_by_func(download, reinterpret_cast<gpointer>(on_download_finished),
+                                         nullptr);
 }
 
-GtkWidget* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) { return GTK_WIDGET(view); }
+GtkWidget* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) {
+    return GTK_WIDGET(view);
+}
 
 void on_automation_will_close(WebKitAutomationSession*, gpointer self) {
     auto* config = static_cast<WindowConfig*>(self);
     if (config->on_automation_closed) config->on_automation_closed();
 }
 
-void on_view_close(WebKitWebView*, gpointer self) { on_automation_will_close(nullptr, self); }
+void on_view_close(WebKitWebView*, gpointer self) {
+    on_automation_will_close(nullptr, self);
+}
 
 void on_init_notification_permissions(WebKitWebContext* context, gpointer) {
     Handle<WebKitSecurityOrigin, webkit_security_origin_unref> origin(
@@ -120,8 +130,12 @@ void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
 
 }  // namespace
 
-fs::path default_data_dir() { return fs::path(g_get_user_data_dir()) / settings::kDataFolder; }
-fs::path default_cache_dir() { return fs::path(g_get_user_cache_dir()) / settings::kDataFolder; }
+fs::path default_data_dir() {
+    return fs::path(g_get_user_data_dir()) / settings::kDataFolder;
+}
+fs::path default_cache_dir() {
+    return fs::path(g_get_user_cache_dir()) / settings::kDataFolder;
+}
 fs::path default_downloads_dir() {
     const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     if (dir && *dir) return dir;
@@ -137,21 +151,24 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(GtkApplication* app, Wind
 }
 
 Status MainWindow::build(GtkApplication* app) {
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", config_.data_dir.c_str(), "base-cache-directory", config_.cache_dir.c_str(), nullptr);
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", config_.data_dir.c_str(),
+                                        "base-cache-directory", config_.cache_dir.c_str(), nullptr);
     context_.reset(webkit_web_context_new_with_website_data_manager(data));
     g_object_unref(data);
     if (!context_) return Error{"cannot create the web context"};
 
-    webkit_web_context_register_uri_scheme(context_.get(), settings::kScheme, on_scheme_request, this, nullptr);
-    webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(context_.get()),
-                                                          settings::kScheme);
+    webkit_web_context_register_uri_scheme(context_.get(), settings::kScheme, on_scheme_request,
+                                           this, nullptr);
+    webkit_security_manager_register_uri_scheme_as_secure(
+        webkit_web_context_get_security_manager(context_.get()), settings::kScheme);
     g_signal_connect(context_.get(), "initialize-notification-permissions",
                      G_CALLBACK(on_init_notification_permissions), nullptr);
     g_signal_connect(context_.get(), "download-started", G_CALLBACK(on_download_started), this);
     if (config_.automation) {
         webkit_web_context_set_automation_allowed(context_.get(), TRUE);
-        g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+        g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started),
+                         this);
     }
 
     WebKitSettings* web_settings = webkit_settings_new();
@@ -164,11 +181,13 @@ Status MainWindow::build(GtkApplication* app) {
     turn_off_hidden_timer_throttling(web_settings);
     // Software rendering without the compositor: about 100 MB less for the
     // web process and a faster first paint; the client's screens are flat UI.
-    webkit_settings_set_hardware_acceleration_policy(web_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_hardware_acceleration_policy(web_settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     content_.reset(webkit_user_content_manager_new());
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", web_settings,
-                                         "user-content-manager", content_.get(), "is-controlled-by-automation",
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                         "settings", web_settings, "user-content-manager",
+                                         content_.get(), "is-controlled-by-automation",
                                          config_.automation ? TRUE : FALSE, nullptr));
     g_object_unref(web_settings);
     bridge_ = std::make_unique<Bridge>(view_, content_.get(), config_.registry);
@@ -181,7 +200,8 @@ Status MainWindow::build(GtkApplication* app) {
     g_signal_connect(view_, "print", G_CALLBACK(on_print), this);
     if (config_.automation) g_signal_connect(view_, "close", G_CALLBACK(on_view_close), &config_);
 
-    window_ = GTK_WINDOW(app ? gtk_application_window_new(app) : gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    window_ =
+        GTK_WINDOW(app ? gtk_application_window_new(app) : gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window_, "");
     gtk_window_set_role(window_, settings::kMainWindowLabel);
     gtk_window_set_default_size(window_, settings::kInitialWidth, settings::kInitialHeight);
@@ -221,16 +241,22 @@ Status MainWindow::focus() {
     return ok_status();
 }
 
-void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+void MainWindow::hide() {
+    gtk_widget_hide(GTK_WIDGET(window_));
+}
 
 void MainWindow::minimize() {
     gtk_window_iconify(window_);
     gtk_widget_show(GTK_WIDGET(window_));
 }
 
-void MainWindow::set_tray_available(bool available) { tray_available_ = available; }
+void MainWindow::set_tray_available(bool available) {
+    tray_available_ = available;
+}
 
-void MainWindow::open_outside(const std::string& uri) { config_.open_outside(uri); }
+void MainWindow::open_outside(const std::string& uri) {
+    config_.open_outside(uri);
+}
 
 bool MainWindow::showing_own_page() const {
     const char* uri = webkit_web_view_get_uri(view_);
@@ -265,20 +291,24 @@ void MainWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
     if (asset) body = assets::decompress(*asset);
     if (!asset || !body->ok()) {
         Handle<GInputStream, g_object_unref> empty(g_memory_input_stream_new());
-        Handle<WebKitURISchemeResponse, g_object_unref> response(webkit_uri_scheme_response_new(empty.get(), 0));
+        Handle<WebKitURISchemeResponse, g_object_unref> response(
+            webkit_uri_scheme_response_new(empty.get(), 0));
         webkit_uri_scheme_response_set_status(response.get(), 404, "Not Found");
         webkit_uri_scheme_response_set_content_type(response.get(), "text/plain");
         webkit_uri_scheme_request_finish_with_response(request, response.get());
         return;
     }
     std::string& content = body->value();
-    const std::string type = assets::content_type_for(asset->path, std::string_view(content).substr(0, 64));
+    const std::string type =
+        assets::content_type_for(asset->path, std::string_view(content).substr(0, 64));
     const gsize length = content.size();
     auto* owned = new std::string(std::move(content));
     Handle<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
-        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned));
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+        owned));
     Handle<GInputStream, g_object_unref> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-    Handle<WebKitURISchemeResponse, g_object_unref> response(webkit_uri_scheme_response_new(stream.get(), length));
+    Handle<WebKitURISchemeResponse, g_object_unref> response(
+        webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
     webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
     // The page reads the type from the headers (fetch of the decoder module).
@@ -289,8 +319,8 @@ void MainWindow::on_scheme_request(WebKitURISchemeRequest* request, gpointer sel
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      gpointer self) {
+gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer self) {
     auto* window = static_cast<MainWindow*>(self);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -301,7 +331,8 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
         return FALSE;
     }
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string target = uri ? uri : "";
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -314,7 +345,8 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     // Frames of other origins (a payment provider's form) may load; what the
     // user follows by a click or a form opens in the browser instead.
     const auto kind = webkit_navigation_action_get_navigation_type(action);
-    const bool followed = kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+    const bool followed = kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+                          kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                           webkit_navigation_action_is_user_gesture(action);
     if (followed || !opens_outside(target)) {
         if (opens_outside(target)) window->open_outside(target);
@@ -331,7 +363,8 @@ GtkWidget* MainWindow::on_create(WebKitWebView*, WebKitNavigationAction* action,
     return nullptr;
 }
 
-gboolean MainWindow::on_permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
+gboolean MainWindow::on_permission(WebKitWebView*, WebKitPermissionRequest* request,
+                                   gpointer self) {
     auto* window = static_cast<MainWindow*>(self);
     const bool wanted = WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) ||
                         WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request) ||
@@ -348,7 +381,8 @@ gboolean MainWindow::on_permission(WebKitWebView*, WebKitPermissionRequest* requ
 
 void MainWindow::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
     auto* window = static_cast<MainWindow*>(self);
-    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), &window->config_);
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination),
+                     &window->config_);
     g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
     g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
@@ -358,7 +392,8 @@ gboolean MainWindow::on_print(WebKitWebView*, WebKitPrintOperation* operation, g
     if (!window->config_.print_to_pdf_dir) return FALSE;  // the system print dialog
     std::error_code ec;
     fs::create_directories(*window->config_.print_to_pdf_dir, ec);
-    const fs::path file = *window->config_.print_to_pdf_dir / ("print-" + std::to_string(++window->prints_) + ".pdf");
+    const fs::path file =
+        *window->config_.print_to_pdf_dir / ("print-" + std::to_string(++window->prints_) + ".pdf");
     Handle<char, g_free> file_uri(g_filename_to_uri(file.c_str(), nullptr, nullptr));
     Handle<GtkPrintSettings, g_object_unref> print_settings(gtk_print_settings_new());
     gtk_print_settings_set_printer(print_settings.get(), "Print to File");
@@ -369,14 +404,16 @@ gboolean MainWindow::on_print(WebKitWebView*, WebKitPrintOperation* operation, g
     return TRUE;
 }
 
-void MainWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+void MainWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                       gpointer self) {
     auto* window = static_cast<MainWindow*>(self);
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, settings::kProductName);
     webkit_application_info_set_version(info, 1, 7, 0);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), window->view_);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view),
+                     window->view_);
     g_signal_connect(session, "will-close", G_CALLBACK(on_automation_will_close), &window->config_);
 }
 

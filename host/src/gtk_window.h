@@ -23,7 +23,7 @@ namespace tendora {
 struct WindowConfig {
     std::shared_ptr<const assets::AssetPack> pack;
     std::shared_ptr<const CommandRegistry> registry;
-    std::filesystem::path data_dir;   // local storage, IndexedDB
+    std::filesystem::path data_dir;  // local storage, IndexedDB
     std::filesystem::path cache_dir;
     std::filesystem::path downloads_dir;
     bool start_hidden = false;
@@ -38,7 +38,7 @@ struct WindowConfig {
 };
 
 class MainWindow final : public MainWindowControl {
-public:
+  public:
     static Result<std::unique_ptr<MainWindow>> create(GtkApplication* app, WindowConfig config);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
@@ -60,14 +60,15 @@ public:
     GtkWindow* window() const { return window_; }
     WebKitWebView* view() const { return view_; }
 
-private:
+  private:
     explicit MainWindow(WindowConfig config) : config_(std::move(config)) {}
     Status build(GtkApplication* app);
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_title(WebKitWebView*, GParamSpec*, gpointer self);
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*,
+                                     WebKitPolicyDecisionType, gpointer self);
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
     static gboolean on_permission(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
     static void on_download_started(WebKitWebContext*, WebKitDownload*, gpointer self);

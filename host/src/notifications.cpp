@@ -7,12 +7,14 @@
 
 namespace tendora {
 
-void init_notifications() { notify_init(settings::kProductName); }
+void init_notifications() {
+    notify_init(settings::kProductName);
+}
 
 void show_notification(const std::string& title, const std::string& body) {
     if (!notify_is_initted() || title.empty()) return;
-    Handle<NotifyNotification, g_object_unref> note(
-        notify_notification_new(title.c_str(), body.empty() ? nullptr : body.c_str(), settings::kApplicationId));
+    Handle<NotifyNotification, g_object_unref> note(notify_notification_new(
+        title.c_str(), body.empty() ? nullptr : body.c_str(), settings::kApplicationId));
     GError* error = nullptr;
     if (!notify_notification_show(note.get(), &error)) g_clear_error(&error);
 }
@@ -20,12 +22,14 @@ void show_notification(const std::string& title, const std::string& body) {
 void add_notification_commands(CommandRegistry& registry) {
     // The desktop asks nobody before showing a notification: permission is
     // granted whenever the facility is up.
-    registry.add({"notification.is_permission_granted", {}, [](const nlohmann::json&) -> CommandResult {
-                      return CommandValue(notify_is_initted() != FALSE);
-                  }});
-    registry.add({"notification.request_permission", {}, [](const nlohmann::json&) -> CommandResult {
-                      return CommandValue(notify_is_initted() ? "granted" : "denied");
-                  }});
+    registry.add(
+        {"notification.is_permission_granted", {}, [](const nlohmann::json&) -> CommandResult {
+             return CommandValue(notify_is_initted() != FALSE);
+         }});
+    registry.add(
+        {"notification.request_permission", {}, [](const nlohmann::json&) -> CommandResult {
+             return CommandValue(notify_is_initted() ? "granted" : "denied");
+         }});
     registry.add({"notification.notify",
                   {{"title", ArgType::String}, {"body", ArgType::String, true}},
                   [](const nlohmann::json& args) -> CommandResult {

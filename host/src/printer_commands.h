@@ -12,6 +12,7 @@ class NetworkSource;
 namespace tendora {
 
 // `network` decides which /24 a LAN scan probes; it must outlive the registry.
-void add_printer_commands(CommandRegistry& registry, std::shared_ptr<const printing::NetworkSource> network);
+void add_printer_commands(CommandRegistry& registry,
+                          const std::shared_ptr<const printing::NetworkSource>& network);
 
 }  // namespace tendora

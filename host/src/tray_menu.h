@@ -15,7 +15,7 @@ inline constexpr std::string_view kQuitItemId = "quit";
 
 // Registration to start at login; state of the desktop, not of the host.
 class LaunchAtLogin {
-public:
+  public:
     virtual ~LaunchAtLogin() = default;
     virtual Result<bool> is_enabled() = 0;
     virtual Status enable() = 0;
@@ -25,7 +25,7 @@ public:
 // The `main` window as the tray sees it. Failures are reported but never
 // stop the next request.
 class MainWindowControl {
-public:
+  public:
     virtual ~MainWindowControl() = default;
     virtual Status show() = 0;
     virtual Status unminimize() = 0;
@@ -33,7 +33,7 @@ public:
 };
 
 class CheckMark {
-public:
+  public:
     virtual ~CheckMark() = default;
     virtual Status set_checked(bool checked) = 0;
 };

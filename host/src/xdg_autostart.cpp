@@ -11,7 +11,7 @@ namespace tendora {
 
 namespace {
 
-std::string trim(std::string s) {
+std::string trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
     const auto last = s.find_last_not_of(" \t\r");
@@ -58,8 +58,10 @@ std::string autostart_exec_line(const std::string& executable) {
     return escaped + " " + settings::kMinimizedFlag;
 }
 
-XdgAutostart::XdgAutostart(fs::path config_dir, std::string app_id, std::string executable)
-    : entry_(std::move(config_dir) / "autostart" / (app_id + ".desktop")), executable_(std::move(executable)) {}
+XdgAutostart::XdgAutostart(const fs::path& config_dir, const std::string& app_id,
+                           std::string executable)
+    : entry_(config_dir / "autostart" / (app_id + ".desktop")),
+      executable_(std::move(executable)) {}
 
 Result<bool> XdgAutostart::is_enabled() {
     std::error_code ec;

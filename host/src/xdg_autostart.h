@@ -10,10 +10,11 @@
 namespace tendora {
 
 class XdgAutostart final : public LaunchAtLogin {
-public:
+  public:
     // `config_dir` is $XDG_CONFIG_HOME (or ~/.config); the entry is
     // config_dir/autostart/<app_id>.desktop.
-    XdgAutostart(std::filesystem::path config_dir, std::string app_id, std::string executable);
+    XdgAutostart(const std::filesystem::path& config_dir, const std::string& app_id,
+                 std::string executable);
 
     // Enabled means the entry exists and is not hidden.
     Result<bool> is_enabled() override;
@@ -22,7 +23,7 @@ public:
 
     const std::filesystem::path& entry_path() const { return entry_; }
 
-private:
+  private:
     std::filesystem::path entry_;
     std::string executable_;
 };

@@ -27,13 +27,13 @@ TEST(AssetPack, ResolvesRequestPathsInOrder) {
         {"/", "/index.html"},
         {"/index.html", "/index.html"},
         {"/assets/app-123.js", "/assets/app-123.js"},
-        {"/settings/printer", "/settings/printer.html"},     // path + ".html"
+        {"/settings/printer", "/settings/printer.html"},  // path + ".html"
         {"/settings/printer.html", "/settings/printer.html"},
-        {"/orders", "/orders/index.html"},                   // path + "/index.html"
+        {"/orders", "/orders/index.html"},                     // path + "/index.html"
         {"/assets/file%20name.txt", "/assets/file name.txt"},  // percent-decoded
         {"/settings%2Fprinter", "/settings/printer.html"},
-        {"/settings/printer/", "/index.html"},               // no rule adds ".html" after a slash
-        {"/products/64f1c2/edit", "/index.html"},            // unknown deep route
+        {"/settings/printer/", "/index.html"},     // no rule adds ".html" after a slash
+        {"/products/64f1c2/edit", "/index.html"},  // unknown deep route
         {"/nothing.js", "/index.html"},
         {"/../index.html", "/index.html"},
         {"/%zz", "/index.html"},
@@ -69,7 +69,8 @@ TEST(AssetPack, WithoutEntryPageNothingResolves) {
     ASSERT_TRUE(BrotliEncoderCompress(5, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, 1,
                                       reinterpret_cast<const std::uint8_t*>("x"), &size,
                                       reinterpret_cast<std::uint8_t*>(compressed.data())));
-    const PackedAsset only[] = {{"/sw.js", reinterpret_cast<const unsigned char*>(compressed.data()), size, 1}};
+    const PackedAsset only[] = {
+        {"/sw.js", reinterpret_cast<const unsigned char*>(compressed.data()), size, 1}};
     const AssetPack pack(only);
     EXPECT_NE(pack.resolve("/sw.js"), nullptr);
     EXPECT_EQ(pack.resolve("/"), nullptr);
@@ -82,8 +83,9 @@ TEST(AssetPack, PercentDecoding) {
         const char* out;
     };
     const Case cases[] = {
-        {"a%20b", "a b"}, {"%41%62", "Ab"}, {"%e2%9c%93", "\xe2\x9c\x93"}, {"100%", "100%"},
-        {"%2", "%2"},     {"%g1", "%g1"},   {"a+b", "a+b"},                 {"%%41", "%A"},
+        {"a%20b", "a b"}, {"%41%62", "Ab"}, {"%e2%9c%93", "\xe2\x9c\x93"},
+        {"100%", "100%"}, {"%2", "%2"},     {"%g1", "%g1"},
+        {"a+b", "a+b"},   {"%%41", "%A"},
     };
     for (const auto& c : cases) EXPECT_EQ(percent_decode(c.in), c.out) << c.in;
 }

@@ -24,12 +24,14 @@ TEST(CommandLine, MinimizedIsAnExactMatchAnywhere) {
         {{"minimized"}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(has_minimized_flag(c.args), c.minimized) << (c.args.empty() ? "(none)" : c.args.back());
+        EXPECT_EQ(has_minimized_flag(c.args), c.minimized)
+            << (c.args.empty() ? "(none)" : c.args.back());
     }
 }
 
 TEST(CommandLine, ShippedBuildIgnoresAutomationArguments) {
-    const auto options = parse_command_line({"--automation", "--data-dir", "/tmp/x", "--minimized"}, false);
+    const auto options =
+        parse_command_line({"--automation", "--data-dir", "/tmp/x", "--minimized"}, false);
     EXPECT_TRUE(options.minimized);
     EXPECT_FALSE(options.automation);
     EXPECT_FALSE(options.data_dir);

@@ -39,9 +39,15 @@ TEST(CommandRegistry, RejectsBadArgumentsNamingArgumentAndCommand) {
         {"print_escpos", {{"host", "h"}, {"port", 9100}, {"bytes", "AAEC"}}, "bytes"},
         {"print_escpos", {{"host", "h"}, {"port", 9100}, {"bytes", nullptr}}, "bytes"},
         {"print_escpos_serial", {{"portName", "/dev/ttyUSB0"}, {"bytes", {1}}}, ""},
-        {"print_escpos_serial", {{"portName", "/dev/ttyUSB0"}, {"baud", nullptr}, {"bytes", {1}}}, ""},
-        {"print_escpos_serial", {{"portName", "/dev/ttyUSB0"}, {"baud", "9600"}, {"bytes", {1}}}, "baud"},
-        {"print_escpos_serial", {{"portName", "/dev/ttyUSB0"}, {"baud", 1e12}, {"bytes", {1}}}, "baud"},
+        {"print_escpos_serial",
+         {{"portName", "/dev/ttyUSB0"}, {"baud", nullptr}, {"bytes", {1}}},
+         ""},
+        {"print_escpos_serial",
+         {{"portName", "/dev/ttyUSB0"}, {"baud", "9600"}, {"bytes", {1}}},
+         "baud"},
+        {"print_escpos_serial",
+         {{"portName", "/dev/ttyUSB0"}, {"baud", 1e12}, {"bytes", {1}}},
+         "baud"},
         {"print_escpos_serial", {{"port_name", "/dev/ttyUSB0"}, {"bytes", {1}}}, "portName"},
         {"print_escpos_spooler", {{"printerName", "EPSON"}, {"bytes", {1}}}, ""},
         {"print_escpos_spooler", {{"printerName", "EPSON"}}, "bytes"},
@@ -57,7 +63,8 @@ TEST(CommandRegistry, RejectsBadArgumentsNamingArgumentAndCommand) {
             continue;
         }
         ASSERT_FALSE(checked.ok()) << label;
-        EXPECT_NE(checked.error().find(std::string("`") + c.argument + "`"), std::string::npos) << checked.error();
+        EXPECT_NE(checked.error().find(std::string("`") + c.argument + "`"), std::string::npos)
+            << checked.error();
         EXPECT_NE(checked.error().find(c.command), std::string::npos) << checked.error();
     }
 }
@@ -66,11 +73,15 @@ TEST(CommandRegistry, ErrorTexts) {
     const CommandRegistry registry = printer_registry();
     EXPECT_EQ(registry.check("print_escpos", {{"host", "h"}, {"bytes", {1}}}).error(),
               "invalid arguments for command print_escpos: missing required argument `port`");
-    EXPECT_EQ(registry.check("print_escpos", {{"host", "h"}, {"port", 70000}, {"bytes", {1}}}).error(),
-              "invalid arguments for command print_escpos: argument `port` must be an integer from 0 to 65535");
-    EXPECT_EQ(registry.check("print_escpos", {{"host", "h"}, {"port", 1}, {"bytes", {0, 300}}}).error(),
-              "invalid arguments for command print_escpos: argument `bytes` must be an array of integers from 0 to "
-              "255 (item 1 is 300)");
+    EXPECT_EQ(
+        registry.check("print_escpos", {{"host", "h"}, {"port", 70000}, {"bytes", {1}}}).error(),
+        "invalid arguments for command print_escpos: argument `port` must be an integer from 0 to "
+        "65535");
+    EXPECT_EQ(
+        registry.check("print_escpos", {{"host", "h"}, {"port", 1}, {"bytes", {0, 300}}}).error(),
+        "invalid arguments for command print_escpos: argument `bytes` must be an array of integers "
+        "from 0 to "
+        "255 (item 1 is 300)");
     EXPECT_EQ(registry.check("print_escpos", json::array({1, 2})).error(),
               "invalid arguments for command print_escpos: expected an object of named arguments");
     EXPECT_EQ(registry.check("print_pdf", json::object()).error(), "command print_pdf not found");
@@ -97,7 +108,8 @@ TEST(CommandRegistry, BodyRunsOnlyAfterCheckAndGetsTypedValues) {
 
 TEST(CommandRegistry, SpoolerAnswersItsFixedErrorAsTheCommandError) {
     const CommandRegistry registry = printer_registry();
-    const auto result = registry.invoke("print_escpos_spooler", {{"printerName", "EPSON"}, {"bytes", {27}}});
+    const auto result =
+        registry.invoke("print_escpos_spooler", {{"printerName", "EPSON"}, {"bytes", {27}}});
     ASSERT_FALSE(result.ok());
     EXPECT_FALSE(result.error().empty());
 }

@@ -16,13 +16,14 @@ TEST_P(ProcessTest, Scenario) {
     if (!g_getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
     if (!g_file_test("/usr/bin/python3", G_FILE_TEST_IS_EXECUTABLE)) GTEST_SKIP() << "no python3";
-    const char* argv[] = {"/usr/bin/python3", TEST_DRIVER_SCRIPT, GetParam(), TEST_HOST_BINARY, nullptr};
+    const char* argv[] = {"/usr/bin/python3", TEST_DRIVER_SCRIPT, GetParam(), TEST_HOST_BINARY,
+                          nullptr};
     gchar* out = nullptr;
     gchar* err = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out,
-                             &err, &status, &error))
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
+                             nullptr, &out, &err, &status, &error))
         << (error ? error->message : "");
     const std::string output = out ? out : "";
     const std::string errors = err ? err : "";
@@ -34,8 +35,8 @@ TEST_P(ProcessTest, Scenario) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ProcessTest,
-                         ::testing::Values("tray_menu", "minimized", "second_launch", "no_tray_minimized",
-                                           "tray_lost", "webdriver"),
+                         ::testing::Values("tray_menu", "minimized", "second_launch",
+                                           "no_tray_minimized", "tray_lost", "webdriver"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -59,7 +59,8 @@ struct Fixture {
     FakeLaunch launch;
     FakeMark mark;
     std::vector<int> exits;
-    TrayMenuContext context{&window, &launch, &mark, [this](int status) { exits.push_back(status); }};
+    TrayMenuContext context{&window, &launch, &mark,
+                            [this](int status) { exits.push_back(status); }};
 };
 
 TEST(TrayMenu, OpenShowsUnminimisesAndFocusesEvenWhenEachFails) {
@@ -120,7 +121,7 @@ TEST(TrayMenu, OnlyAReleasedSinglePrimaryClickShowsTheWindow) {
 }
 
 class XdgAutostartTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tendora-autostart-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -146,7 +147,8 @@ TEST_F(XdgAutostartTest, EnableWritesAnEntryStartingMinimisedAndDisableRemovesIt
     EXPECT_TRUE(autostart.is_enabled().value());
     const std::string entry = slurp(autostart.entry_path());
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nExec=\"/opt/tendora/bin/tendora\" --minimized\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=\"/opt/tendora/bin/tendora\" --minimized\n"), std::string::npos)
+        << entry;
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos);
 
     ASSERT_TRUE(autostart.disable().ok());
@@ -160,7 +162,8 @@ TEST_F(XdgAutostartTest, HiddenEntryCountsAsOffAndEnablingReplacesIt) {
     std::ofstream(autostart.entry_path()) << "[Desktop Entry]\nType=Application\nExec=tendora\n"
                                           << "[Desktop Action x]\nHidden=false\n";
     EXPECT_TRUE(autostart.is_enabled().value());
-    std::ofstream(autostart.entry_path()) << "[Desktop Entry]\nType=Application\nHidden = true\nExec=tendora\n";
+    std::ofstream(autostart.entry_path())
+        << "[Desktop Entry]\nType=Application\nHidden = true\nExec=tendora\n";
     EXPECT_FALSE(autostart.is_enabled().value());
     ASSERT_TRUE(autostart.enable().ok());
     EXPECT_TRUE(autostart.is_enabled().value());

@@ -44,8 +44,8 @@ std::string run_js(WebKitWebView* view, const std::string& body) {
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* out = static_cast<JsOutcome*>(data);
             GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result,
-                                                                                   &error);
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(source), result, &error);
             if (value) {
                 char* text = jsc_value_to_string(value);
                 out->value = text;
@@ -63,7 +63,7 @@ std::string run_js(WebKitWebView* view, const std::string& body) {
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!g_getenv("DISPLAY")) GTEST_SKIP() << "no X display";
         static bool initialised = gtk_init_check(nullptr, nullptr);
@@ -77,12 +77,17 @@ protected:
         registry->add({"echo", {{"text", ArgType::String}}, [](const json& args) -> CommandResult {
                            return CommandValue({{"echo", args["text"]}});
                        }});
-        registry->add({"fail", {}, [](const json&) -> CommandResult { return Error{"printer on fire"}; }});
+        registry->add(
+            {"fail", {}, [](const json&) -> CommandResult { return Error{"printer on fire"}; }});
         registry->add({"where", {}, [this](const json&) -> CommandResult {
-                           return CommandValue(std::this_thread::get_id() == main_thread_ ? "main" : "worker");
+                           return CommandValue(
+                               std::this_thread::get_id() == main_thread_ ? "main" : "worker");
                        }});
-        registry->add({"slow", {{"ms", ArgType::Integer, false, 0, 5000}}, [](const json& args) -> CommandResult {
-                           std::this_thread::sleep_for(std::chrono::milliseconds(args["ms"].get<int>()));
+        registry->add({"slow",
+                       {{"ms", ArgType::Integer, false, 0, 5000}},
+                       [](const json& args) -> CommandResult {
+                           std::this_thread::sleep_for(
+                               std::chrono::milliseconds(args["ms"].get<int>()));
                            return CommandValue(args["ms"]);
                        }});
         registry_ = registry;
@@ -113,8 +118,10 @@ protected:
 
     // The test page sets this title once its own bridge call has come back.
     void wait_ready() {
-        ASSERT_TRUE(wait_until([&] { return g_strcmp0(gtk_window_get_title(window_->window()), "ready host") == 0; }))
-            << "title: " << gtk_window_get_title(window_->window());
+        ASSERT_TRUE(wait_until([&] {
+            return g_strcmp0(gtk_window_get_title(window_->window()), "ready host") == 0;
+        })) << "title: "
+            << gtk_window_get_title(window_->window());
     }
 
     bool visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_->window())); }
@@ -135,8 +142,9 @@ TEST_F(WindowTest, PageCallsCommandsThroughTheBridge) {
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 800);
 
-    const std::string call = "const r = await window.tendoraHost.invoke(name, args).then("
-                             "v => 'ok ' + JSON.stringify(v), e => typeof e + ' ' + e); return r;";
+    const std::string call =
+        "const r = await window.tendoraHost.invoke(name, args).then("
+        "v => 'ok ' + JSON.stringify(v), e => typeof e + ' ' + e); return r;";
     struct Case {
         const char* name;
         const char* args;
@@ -144,28 +152,33 @@ TEST_F(WindowTest, PageCallsCommandsThroughTheBridge) {
     };
     const Case cases[] = {
         {"echo", "{text: 'habari'}", "ok {\"echo\":\"habari\"}"},
-        {"echo", "{text: 5}", "string invalid arguments for command echo: argument `text` must be a string"},
-        {"echo", "undefined", "string invalid arguments for command echo: missing required argument `text`"},
+        {"echo", "{text: 5}",
+         "string invalid arguments for command echo: argument `text` must be a string"},
+        {"echo", "undefined",
+         "string invalid arguments for command echo: missing required argument `text`"},
         {"fail", "{}", "string printer on fire"},
         {"nope", "{}", "string command nope not found"},
         {"where", "{}", "ok \"worker\""},
     };
     for (const auto& c : cases) {
-        const std::string body = std::string("const name = '") + c.name + "'; const args = " + c.args + "; " + call;
+        const std::string body =
+            std::string("const name = '") + c.name + "'; const args = " + c.args + "; " + call;
         EXPECT_EQ(run_js(window.view(), body), c.answer) << c.name;
     }
-    EXPECT_EQ(run_js(window.view(), "return [tendoraHost.app.name, tendoraHost.app.version].join(' ')"),
-              "Tendora 1.7.0");
+    EXPECT_EQ(
+        run_js(window.view(), "return [tendoraHost.app.name, tendoraHost.app.version].join(' ')"),
+        "Tendora 1.7.0");
 }
 
 TEST_F(WindowTest, SlowCommandsRunSideBySideWithoutBlockingThePage) {
     MainWindow& window = open();
     wait_ready();
     const auto start = std::chrono::steady_clock::now();
-    const std::string answer = run_js(window.view(),
-                                      "const t0 = window.ticks;"
-                                      "const all = await Promise.all([1,2,3,4].map(() => tendoraHost.invoke('slow', {ms: 400})));"
-                                      "return all.join(',') + ' ticks ' + (window.ticks - t0 > 3);");
+    const std::string answer = run_js(
+        window.view(),
+        "const t0 = window.ticks;"
+        "const all = await Promise.all([1,2,3,4].map(() => tendoraHost.invoke('slow', {ms: 400})));"
+        "return all.join(',') + ' ticks ' + (window.ticks - t0 > 3);");
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(answer, "400,400,400,400 ticks true");
     EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
@@ -174,21 +187,24 @@ TEST_F(WindowTest, SlowCommandsRunSideBySideWithoutBlockingThePage) {
 TEST_F(WindowTest, DeepRoutesUnknownPathsAndContentTypes) {
     MainWindow& window = open();
     wait_ready();
-    const std::string answer = run_js(window.view(),
-                                      "const text = async (p) => { const r = await fetch(p); "
-                                      "  return r.status + ' ' + r.headers.get('content-type') + ' ' + "
-                                      "  ((await r.text()).match(/id=\"shell\">([^<]*)/) || [])[1]; };"
-                                      "const wasm = await fetch('/assets/decoder.wasm');"
-                                      "return [await text('/settings/printer'), await text('/orders'),"
-                                      "  await text('/no/such/route'), await text('/settings%2Fprinter'),"
-                                      "  wasm.status + ' ' + wasm.headers.get('content-type')].join(' | ');");
+    const std::string answer =
+        run_js(window.view(),
+               "const text = async (p) => { const r = await fetch(p); "
+               "  return r.status + ' ' + r.headers.get('content-type') + ' ' + "
+               "  ((await r.text()).match(/id=\"shell\">([^<]*)/) || [])[1]; };"
+               "const wasm = await fetch('/assets/decoder.wasm');"
+               "return [await text('/settings/printer'), await text('/orders'),"
+               "  await text('/no/such/route'), await text('/settings%2Fprinter'),"
+               "  wasm.status + ' ' + wasm.headers.get('content-type')].join(' | ');");
     EXPECT_EQ(answer,
-              "200 text/html printer shell | 200 text/html orders folder | 200 text/html Tendora test shell | "
+              "200 text/html printer shell | 200 text/html orders folder | 200 text/html Tendora "
+              "test shell | "
               "200 text/html printer shell | 200 application/wasm");
 
     // A deep route opened as a page gets the bridge too.
     webkit_web_view_load_uri(window.view(), "tendora://app/settings/printer");
-    ASSERT_TRUE(wait_until([&] { return g_strcmp0(gtk_window_get_title(window.window()), "Printer shell") == 0; }));
+    ASSERT_TRUE(wait_until(
+        [&] { return g_strcmp0(gtk_window_get_title(window.window()), "Printer shell") == 0; }));
     EXPECT_EQ(run_js(window.view(), "return typeof window.tendoraHost"), "object");
 }
 
@@ -233,8 +249,11 @@ TEST_F(WindowTest, StartedHiddenThePageStillLoadsAndShowsWhenOpened) {
     webkit_web_view_get_snapshot(
         window.view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* out = static_cast<std::pair<Handle<cairo_surface_t, cairo_surface_destroy>*, bool*>*>(data);
-            out->first->reset(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+            auto* out =
+                static_cast<std::pair<Handle<cairo_surface_t, cairo_surface_destroy>*, bool*>*>(
+                    data);
+            out->first->reset(
+                webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
             *out->second = true;
         },
         &target);
@@ -251,7 +270,8 @@ TEST_F(WindowTest, StartedHiddenThePageStillLoadsAndShowsWhenOpened) {
         }
     }
     EXPECT_GT(dark, 100);
-    if (const char* out = g_getenv("TENDORA_TEST_SHOT")) cairo_surface_write_to_png(shot.get(), out);
+    if (const char* out = g_getenv("TENDORA_TEST_SHOT"))
+        cairo_surface_write_to_png(shot.get(), out);
 }
 
 TEST_F(WindowTest, OutsideAddressesOpenOutsideAndThePageStays) {
@@ -259,13 +279,16 @@ TEST_F(WindowTest, OutsideAddressesOpenOutsideAndThePageStays) {
     wait_ready();
     run_js(window.view(), "window.open('https://wa.me/254700000001'); return 0;");
     run_js(window.view(),
-           "const a = document.createElement('a'); a.href = 'mailto:shop@example.com'; document.body.append(a);"
+           "const a = document.createElement('a'); a.href = 'mailto:shop@example.com'; "
+           "document.body.append(a);"
            "a.click(); return 0;");
     run_js(window.view(), "location.href = 'https://maps.example.com/dir'; return 0;");
-    ASSERT_TRUE(wait_until([&] { return opened_.size() >= 3; }, 5000)) << testing::PrintToString(opened_);
+    ASSERT_TRUE(wait_until([&] { return opened_.size() >= 3; }, 5000))
+        << testing::PrintToString(opened_);
     pump(300);
-    EXPECT_EQ(opened_, (std::vector<std::string>{"https://wa.me/254700000001", "mailto:shop@example.com",
-                                                 "https://maps.example.com/dir"}));
+    EXPECT_EQ(opened_,
+              (std::vector<std::string>{"https://wa.me/254700000001", "mailto:shop@example.com",
+                                        "https://maps.example.com/dir"}));
     EXPECT_EQ(std::string(webkit_web_view_get_uri(window.view())), "tendora://app/");
     EXPECT_EQ(run_js(window.view(), "return document.title"), "ready host");
 }
@@ -277,9 +300,12 @@ TEST_F(WindowTest, FramesOfOtherOriginsGetNoBridge) {
         window.view(),
         "const frame = document.createElement('iframe');"
         "frame.src = 'data:text/html,<script>' + encodeURIComponent("
-        "  'window.webkit.messageHandlers.tendora.postMessage(JSON.stringify({token: \"guess\", command: \"echo\","
-        "   args: {text: \"x\"}})).then(v => parent.postMessage(\"answered \" + (typeof window.tendoraHost), \"*\"),"
-        "   e => parent.postMessage(\"refused \" + (typeof window.tendoraHost) + \" \" + e.message, \"*\"));') +"
+        "  'window.webkit.messageHandlers.tendora.postMessage(JSON.stringify({token: \"guess\", "
+        "command: \"echo\","
+        "   args: {text: \"x\"}})).then(v => parent.postMessage(\"answered \" + (typeof "
+        "window.tendoraHost), \"*\"),"
+        "   e => parent.postMessage(\"refused \" + (typeof window.tendoraHost) + \" \" + "
+        "e.message, \"*\"));') +"
         "  '</script>';"
         "const got = new Promise(r => addEventListener('message', e => r(e.data), {once: true}));"
         "document.body.append(frame); return await got;");
@@ -293,13 +319,15 @@ TEST_F(WindowTest, ExportsAreSavedToDownloads) {
     std::ofstream(dir_ / "Downloads" / "orders.csv") << "older export\n";
     run_js(window.view(),
            "const a = document.createElement('a');"
-           "a.href = URL.createObjectURL(new Blob(['order_number,total\\nOFF-1,250.00\\n'], {type: 'text/csv'}));"
+           "a.href = URL.createObjectURL(new Blob(['order_number,total\\nOFF-1,250.00\\n'], {type: "
+           "'text/csv'}));"
            "a.download = 'orders.csv'; document.body.append(a); a.click(); return 0;");
     const fs::path saved = dir_ / "Downloads" / "orders (1).csv";
     ASSERT_TRUE(wait_until([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 5000));
     pump(200);
     std::ifstream in(saved);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "order_number,total\nOFF-1,250.00\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "order_number,total\nOFF-1,250.00\n");
     std::ifstream older(dir_ / "Downloads" / "orders.csv");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "older export\n");
 }
