@@ -1,0 +1,55 @@
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { ensureAutomationHost, startHostDriver, waitFor, type HostDriver } from './desktopHost';
+
+const SELLER = { _id: 'a'.repeat(24), store_name: 'Duka la Mama', first_name: 'Amina' };
+// Offline mode keeps the run off the network: the restored session opens from the cached seller record.
+const SEED = `
+  const [seller, done] = arguments;
+  const claims = btoa(JSON.stringify({ exp: Math.floor(Date.now() / 1000) + 3600 })).replace(/=+$/, '');
+  localStorage.setItem('auth_token', 'e30.' + claims + '.sig');
+  localStorage.setItem('seller_data', JSON.stringify(seller));
+  const open = indexedDB.open('tendora', 1);
+  open.onupgradeneeded = () => open.result.createObjectStore('kv');
+  open.onsuccess = () => {
+    const tx = open.result.transaction('kv', 'readwrite');
+    tx.objectStore('kv').put('true', 'tendora.sync.forced_offline');
+    tx.oncomplete = () => done(true);
+  };
+`;
+const READ_TOKEN = `arguments[0](localStorage.getItem('auth_token'));`;
+
+describe('the client in the desktop host', () => {
+  let driver: HostDriver;
+  let dataDir: string;
+
+  beforeAll(async () => {
+    ensureAutomationHost();
+    dataDir = mkdtempSync(path.join(tmpdir(), 'tendora-host-data-'));
+    driver = await startHostDriver();
+  }, 300_000);
+  afterAll(async () => {
+    await driver?.close();
+    if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+  });
+
+  it('boots from the packed assets and restores its session after a restart', async () => {
+    const first = await driver.start(dataDir);
+    await first.navigate('tendora://app/');
+    await waitFor(() => first.title(), 'Log in · Tendora Seller');
+    expect(await first.url()).toBe('tendora://app/login');
+
+    await first.executeAsync(SEED, SELLER);
+    await first.navigate('tendora://app/');
+    await waitFor(() => first.title(), 'Home · Tendora Seller');
+    await first.quit();
+
+    const second = await driver.start(dataDir);
+    await second.navigate('tendora://app/');
+    await waitFor(() => second.title(), 'Home · Tendora Seller');
+    expect(await second.executeAsync<string>(READ_TOKEN)).toMatch(/^e30\./);
+    await second.quit();
+  });
+});
