@@ -35,8 +35,9 @@ TEST_P(ProcessTest, Scenario) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ProcessTest,
-                         ::testing::Values("tray_menu", "minimized", "second_launch",
-                                           "no_tray_minimized", "tray_lost", "webdriver"),
+                         ::testing::Values("tray_menu", "minimized", "open_from_tray",
+                                           "second_launch", "no_tray_minimized", "tray_lost",
+                                           "webdriver"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

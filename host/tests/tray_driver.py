@@ -220,10 +220,25 @@ def scenario_minimized(bus, binary, work, env):
         bus.spin(1.5)
         state = main_window_state(host.proc.pid)[0]
         check(state != "viewable", "--minimized showed the window")
-        bus.click("Open Tendora")
+        # The click a tray host hands to the item itself (middle click) shows the window.
+        name, path = bus.items[0]
+        bus.call(name, path, "org.kde.StatusNotifierItem", "SecondaryActivate", GLib.Variant("(ii)", (0, 0)))
         wait_window(bus, host.proc.pid, "viewable", 10, "ready host")
         bus.click("Quit Tendora")
         check(host.wait(10) == 0, "quit did not end with 0")
+    finally:
+        host.stop()
+
+
+def scenario_open_from_tray(bus, binary, work, env):
+    bus.serve_watcher()
+    host = Host(binary, work + "/data", env, "--minimized")
+    try:
+        bus.wait_for(lambda: bus.items, 10, "the host registered no tray item")
+        bus.spin(0.5)
+        check(main_window_state(host.proc.pid)[0] != "viewable", "--minimized showed the window")
+        bus.click("Open Tendora")
+        wait_window(bus, host.proc.pid, "viewable", 10, "ready host")
     finally:
         host.stop()
 
@@ -329,6 +344,7 @@ SCENARIOS = {
     "tray_lost": scenario_tray_lost,
     "tray_menu": scenario_tray_menu,
     "minimized": scenario_minimized,
+    "open_from_tray": scenario_open_from_tray,
     "second_launch": scenario_second_launch,
     "no_tray_minimized": scenario_no_tray_minimized,
 }
