@@ -1,0 +1,67 @@
+// Keeps the bell's unread count fresh while a session is open: at once, every 30 s in the foreground,
+// and when the window comes back to the foreground.
+import { useEffect } from 'react';
+import { setPushUnregister, useAuthStore } from '../../stores/auth';
+import { useNotificationsStore } from '../../stores/notifications';
+import { registerForPushNotifications, unregisterPushNotifications } from './push';
+
+export const POLL_INTERVAL_MS = 30_000;
+
+export interface PollerDeps {
+  refreshUnreadCount(): void;
+  registerPush(): void;
+  isForeground(): boolean;
+  /** Subscribes to the window returning to the foreground; returns the unsubscribe. */
+  onForeground(listener: () => void): () => void;
+  setInterval(fn: () => void, ms: number): unknown;
+  clearInterval(handle: unknown): void;
+}
+
+/** Starts polling for an open session; the returned function stops the timer and the listeners. */
+export function startPolling(deps: PollerDeps): () => void {
+  deps.refreshUnreadCount();
+  deps.registerPush();
+  const timer = deps.setInterval(() => {
+    if (deps.isForeground()) deps.refreshUnreadCount();
+  }, POLL_INTERVAL_MS);
+  const unsubscribe = deps.onForeground(() => deps.refreshUnreadCount());
+  return () => {
+    deps.clearInterval(timer);
+    unsubscribe();
+  };
+}
+
+function browserForeground(listener: () => void): () => void {
+  const onVisible = () => {
+    if (document.visibilityState === 'visible') listener();
+  };
+  document.addEventListener('visibilitychange', onVisible);
+  window.addEventListener('focus', listener);
+  return () => {
+    document.removeEventListener('visibilitychange', onVisible);
+    window.removeEventListener('focus', listener);
+  };
+}
+
+setPushUnregister(unregisterPushNotifications);
+
+/** Mounted once by the signed-in frame. */
+export function useNotificationsPoller(): void {
+  const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
+
+  useEffect(() => {
+    const store = useNotificationsStore.getState;
+    if (!isAuthenticated) {
+      store().reset();
+      return;
+    }
+    return startPolling({
+      refreshUnreadCount: () => void store().refreshUnreadCount(),
+      registerPush: () => void registerForPushNotifications(),
+      isForeground: () => document.visibilityState !== 'hidden',
+      onForeground: browserForeground,
+      setInterval: (fn, ms) => window.setInterval(fn, ms),
+      clearInterval: (handle) => window.clearInterval(handle as number),
+    });
+  }, [isAuthenticated]);
+}
