@@ -62,7 +62,7 @@ export function LoginPhoneVerification() {
     }
   }, []);
 
-  const readStatus = useCallback(async () => {
+  const retryLoading = useCallback(async () => {
     setLoad({ kind: 'loading' });
     const result = await request('load', () => authAPI.loginPhoneStatus());
     if (result.ok) setLoad({ kind: 'ready', status: readLoginPhoneStatus(result.value.data) });
@@ -70,16 +70,22 @@ export function LoginPhoneVerification() {
   }, [request]);
 
   useEffect(() => {
-    // The first read starts with the section; later ones come from "Retry loading".
-    let started = false;
-    const timer = setTimeout(() => {
-      started = true;
-      void readStatus();
-    }, 0);
+    // The first read comes with the section; no other request can run before its buttons appear.
+    let live = true;
+    const token = useAuthStore.getState().token;
+    const current = () => live && useAuthStore.getState().token === token;
+    authAPI.loginPhoneStatus().then(
+      (res) => {
+        if (current()) setLoad({ kind: 'ready', status: readLoginPhoneStatus(res.data) });
+      },
+      () => {
+        if (current()) setLoad({ kind: 'failed' });
+      },
+    );
     return () => {
-      if (!started) clearTimeout(timer);
+      live = false;
     };
-  }, [readStatus]);
+  }, []);
 
   const status = load.kind === 'ready' ? load.status : null;
   const verified = status?.verifiedPhone ?? null;
@@ -180,7 +186,7 @@ export function LoginPhoneVerification() {
         <Notice
           tone="critical"
           action={
-            <Button variant="plain" size="sm" onClick={() => void readStatus()} loading={busy === 'load'}>
+            <Button variant="plain" size="sm" onClick={() => void retryLoading()} loading={busy === 'load'}>
               Retry loading
             </Button>
           }
