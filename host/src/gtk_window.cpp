@@ -216,7 +216,7 @@ Status MainWindow::build(GtkApplication* app) {
     // The web view is shown even when the window starts hidden; otherwise it
     // is blank when the window is first brought back.
     gtk_widget_show(GTK_WIDGET(view_));
-    if (!config_.start_hidden) gtk_widget_show(GTK_WIDGET(window_));
+    if (!config_.start_hidden) gtk_window_present(window_);
     webkit_web_view_load_uri(view_, settings::kEntryUri);
     return ok_status();
 }

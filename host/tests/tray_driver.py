@@ -352,6 +352,10 @@ SCENARIOS = {
 
 def main():
     scenario, binary = sys.argv[1], sys.argv[2]
+    missing = [tool for tool in ("xwininfo", "xprop") if not shutil.which(tool)]
+    if missing:
+        print("SKIP: needs %s (Debian's x11-utils)" % " and ".join(missing))
+        return 77
     work = tempfile.mkdtemp(prefix="tendora-tray-")
     env = dict(os.environ)
     env["XDG_CONFIG_HOME"] = work + "/config"
