@@ -1,6 +1,7 @@
 #include "asset_pack.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <brotli/encode.h>
@@ -111,6 +112,28 @@ TEST(AssetPack, ContentTypeFromNameThenContent) {
     };
     for (const auto& c : cases) EXPECT_EQ(content_type_for(c.path, c.head), c.type) << c.path;
     EXPECT_EQ(content_type_for("/mod", std::string_view("\0asm\1\0\0\0", 8)), "application/wasm");
+}
+
+}  // namespace
+}  // namespace tendora::assets
+
+namespace tendora::assets {
+namespace {
+
+// Request paths come from the page: whatever bytes arrive, resolution ends on
+// a packed asset and never reads past the path.
+TEST(AssetPack, ArbitraryRequestPathsAlwaysResolve) {
+    const AssetPack pack(bundled_pack());
+    std::mt19937 random(20260101);
+    const std::string alphabet = "/%.aA0fF9zZ \x01\xff?#~";
+    for (int i = 0; i < 20000; ++i) {
+        std::string path;
+        const int length = static_cast<int>(random() % 24);
+        for (int j = 0; j < length; ++j) path += alphabet[random() % alphabet.size()];
+        const PackedAsset* asset = pack.resolve(path);
+        ASSERT_NE(asset, nullptr) << path;
+        ASSERT_LE(percent_decode(path).size(), path.size());
+    }
 }
 
 }  // namespace

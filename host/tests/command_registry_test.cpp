@@ -1,5 +1,7 @@
 #include "command_registry.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "printer_commands.h"
@@ -112,6 +114,46 @@ TEST(CommandRegistry, SpoolerAnswersItsFixedErrorAsTheCommandError) {
         registry.invoke("print_escpos_spooler", {{"printerName", "EPSON"}, {"bytes", {27}}});
     ASSERT_FALSE(result.ok());
     EXPECT_FALSE(result.error().empty());
+}
+
+}  // namespace
+}  // namespace tendora
+
+namespace tendora {
+namespace {
+
+// Arguments come from the page: any JSON shape is checked without throwing,
+// and nothing that fails the check reaches a body.
+TEST(CommandRegistry, ArbitraryArgumentsNeverThrow) {
+    const CommandRegistry registry = printer_registry();
+    const json values[] = {nullptr,
+                           true,
+                           0,
+                           -1,
+                           65535,
+                           65536,
+                           1.5,
+                           1e300,
+                           -0.0,
+                           "",
+                           "9100",
+                           json::array(),
+                           json::array({1, "x"}),
+                           json::array({255, 256}),
+                           json::object(),
+                           json(18446744073709551615ull)};
+    const char* keys[] = {"host", "port", "bytes", "portName", "baud", "printerName", "scanLan"};
+    std::mt19937 random(7);
+    for (int i = 0; i < 5000; ++i) {
+        json args = json::object();
+        for (const char* key : keys) {
+            if (random() % 2) args[key] = values[random() % std::size(values)];
+        }
+        for (const char* command :
+             {"print_escpos", "print_escpos_serial", "print_escpos_spooler"}) {
+            EXPECT_NO_THROW((void)registry.check(command, args)) << args.dump();
+        }
+    }
 }
 
 }  // namespace
