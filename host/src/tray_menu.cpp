@@ -33,11 +33,4 @@ void handle_tray_menu(std::string_view id, TrayMenuContext& context) {
     }
 }
 
-void handle_tray_click(const TrayClick& click, MainWindowControl* window) {
-    if (click.button == TrayButton::Primary && click.state == TrayButtonState::Released &&
-        !click.double_click) {
-        show_main_window(window);
-    }
-}
-
 }  // namespace tendora

@@ -1,4 +1,4 @@
-// What the tray menu and the tray icon do, apart from any toolkit: the
+// What the tray menu does, apart from any toolkit: the
 // platform parts (gtk_tray.cpp, gtk_window.cpp) implement these interfaces.
 #pragma once
 
@@ -54,17 +54,5 @@ struct TrayMenuContext {
 
 // Receives the id of the chosen menu item; unknown ids do nothing.
 void handle_tray_menu(std::string_view id, TrayMenuContext& context);
-
-enum class TrayButton { Primary, Middle, Secondary };
-enum class TrayButtonState { Pressed, Released };
-
-struct TrayClick {
-    TrayButton button;
-    TrayButtonState state;
-    bool double_click = false;
-};
-
-// A released single primary click brings the window back; everything else is ignored.
-void handle_tray_click(const TrayClick& click, MainWindowControl* window);
 
 }  // namespace tendora

@@ -104,19 +104,10 @@ TEST(TrayMenu, AutostartTogglesAndMarksWhatTheDesktopReports) {
     EXPECT_FALSE(launch_at_login_enabled(f.launch));
 }
 
-TEST(TrayMenu, OnlyAReleasedSinglePrimaryClickShowsTheWindow) {
-    FakeWindow window;
-    const TrayClick ignored[] = {
-        {TrayButton::Primary, TrayButtonState::Pressed},
-        {TrayButton::Primary, TrayButtonState::Released, true},
-        {TrayButton::Secondary, TrayButtonState::Released},
-        {TrayButton::Middle, TrayButtonState::Released},
-    };
-    for (const auto& click : ignored) handle_tray_click(click, &window);
-    EXPECT_TRUE(window.calls.empty());
-    handle_tray_click({TrayButton::Primary, TrayButtonState::Released}, &window);
-    EXPECT_EQ(window.calls.size(), 3u);
-    handle_tray_click({TrayButton::Primary, TrayButtonState::Released}, nullptr);
+TEST(TrayMenu, OpenWithoutAWindowDoesNothing) {
+    TrayMenuContext context;
+    handle_tray_menu("open", context);
+    handle_tray_menu("autostart", context);
     show_main_window(nullptr);
 }
 
