@@ -305,11 +305,13 @@ function variantPayload(row: VariantRow, productPrice: number, unit: WeightUnit)
 function commonPayload(form: ProductForm, ctx: PayloadContext, screen: 'edit' | 'add'): Payload {
   const price = parseAmount(form.price);
   const tags = tagList(form.tags);
+  // The switch alone, before any variant exists, leaves the product's own stock and codes in charge.
+  const variantsOn = form.variantsOn && form.variants.length > 0;
   const body: Payload = {
     title: form.title.trim(),
     description: form.description.trim(),
     price,
-    stock: form.variantsOn
+    stock: variantsOn
       ? 0
       : form.locations.length > 0
         ? form.locations.reduce((sum, l) => sum + parseCount(l.available), 0)
@@ -323,8 +325,8 @@ function commonPayload(form: ProductForm, ctx: PayloadContext, screen: 'edit' | 
   };
   if (form.compareAt.trim() !== '') body.compare_at = parseAmount(form.compareAt);
   if (form.costPrice.trim() !== '') body.cost_price = parseAmount(form.costPrice);
-  if (!form.variantsOn && form.sku.trim() !== '') body.sku = form.sku.trim();
-  if (!form.variantsOn && form.barcode.trim() !== '') body.barcode = form.barcode.trim();
+  if (!variantsOn && form.sku.trim() !== '') body.sku = form.sku.trim();
+  if (!variantsOn && form.barcode.trim() !== '') body.barcode = form.barcode.trim();
   const hs = form.kraHsCode.trim().toUpperCase();
   if (screen === 'edit' || hs !== '') body.kra_hs_code = hs;
   if (form.weight.trim() !== '') body.weight = toGrams(form.weight, form.weightUnit);
@@ -334,7 +336,7 @@ function commonPayload(form: ProductForm, ctx: PayloadContext, screen: 'edit' | 
   if (tags.length > 0) body.tags = tags;
   if (form.seoTitle.trim() !== '' || form.seoDescription.trim() !== '')
     body.seo = { meta_title: form.seoTitle.trim(), meta_description: form.seoDescription.trim() };
-  if (form.variantsOn) {
+  if (variantsOn) {
     const variants = form.variants.map((v) => variantPayload(v, price, form.weightUnit));
     body.variants = variants;
     body.stock = variants.reduce((sum, v) => sum + (v.stock as number), 0);
@@ -476,7 +478,7 @@ export function splitOfflineChanges(
   snapshot: ProductForm,
   payload: Payload,
 ): OfflineSplit {
-  const simple = !form.variantsOn && !snapshot.variantsOn;
+  const simple = form.variants.length === 0 && snapshot.variants.length === 0;
   const queueable = (field: FormField): boolean => {
     if (!(field in OFFLINE_FIELDS)) return false;
     if (field === 'stock') return simple && form.locations.length === 0 && snapshot.locations.length === 0;

@@ -1,0 +1,38 @@
+// Opens the camera scanner; the first code read per opening fills the field.
+import { useRef, useState } from 'react';
+import { IconButton } from '../../../../components';
+import { CameraScannerModal } from '../../../../services/scanner/CameraScannerModal';
+import { playScanFeedback } from '../../../../services/scanner/sounds';
+
+export function ScanButton({ label, onCode }: { label: string; onCode: (code: string) => void }) {
+  const [open, setOpen] = useState(false);
+  const taken = useRef(false);
+  return (
+    <>
+      <IconButton
+        label={label}
+        onClick={() => {
+          taken.current = false;
+          setOpen(true);
+        }}
+      >
+        ⌗
+      </IconButton>
+      {open ? (
+        <CameraScannerModal
+          visible={open}
+          onClose={() => setOpen(false)}
+          onScan={(code) => {
+            if (taken.current) return;
+            taken.current = true;
+            playScanFeedback('success');
+            if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function')
+              navigator.vibrate(30);
+            onCode(code);
+            setOpen(false);
+          }}
+        />
+      ) : null}
+    </>
+  );
+}
