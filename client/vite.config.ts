@@ -47,6 +47,9 @@ export default defineConfig({
     // The host serves these from memory; hashed bundles live under /assets/.
     assetsDir: 'assets',
     sourcemap: false,
+    // Fonts stay files: inlined into the style sheet they would be loaded before the first screen even
+    // for subsets no text uses.
+    assetsInlineLimit: (file) => (/\.woff2?$/.test(file) ? false : undefined),
   },
   server: { host: '127.0.0.1', port: 5173, strictPort: true },
   preview: { host: '127.0.0.1', port: 4173, strictPort: true },

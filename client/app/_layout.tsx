@@ -9,6 +9,8 @@ import { warmOfflineCache } from './lib/router';
 import { registerServiceWorker, whenServiceWorkerControls } from './lib/serviceWorker';
 import { StackTransition } from './lib/StackTransition';
 
+const FIRST_SCREEN_MARK = 'tendora:first-screen';
+
 export default function RootLayout() {
   const sessionReady = useAuthStore((s) => s.isReady);
   const [font, setFont] = useState<'loading' | 'loaded' | Error>('loading');
@@ -28,6 +30,10 @@ export default function RootLayout() {
   // None of the three ever turns back, so the loader never returns once the stack is shown.
   const ready = sessionReady && font === 'loaded' && loaderReady;
   const onLoaderReady = useCallback(() => setLoaderReady(true), []);
+  useEffect(() => {
+    // A user-timing mark for the start-up figure: navigation to the loader's replacement.
+    if (ready) performance.mark(FIRST_SCREEN_MARK);
+  }, [ready]);
 
   if (font instanceof Error) throw font;
   if (!ready) return <Loader onReady={onLoaderReady} />;

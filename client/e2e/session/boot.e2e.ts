@@ -42,7 +42,7 @@ describe('boot and session gate in a plain browser', () => {
     await tb.page.goto(`${cloud.url}/`);
     await tb.page.getByRole('heading', { name: 'Home' }).waitFor({ timeout: 15_000 });
     expect(new URL(tb.page.url()).pathname).toBe('/');
-    expect(await tb.page.title()).toBe('Home · Tendora Seller');
+    await expect.poll(() => tb?.page.title()).toBe('Home · Tendora Seller');
     expect(refused).toContain('/api/v1/sellers/me');
     expect(await tb.page.evaluate(() => localStorage.getItem('auth_token'))).toBe(session.token);
   });
@@ -52,7 +52,7 @@ describe('boot and session gate in a plain browser', () => {
     await seedStorage(tb.page, cloud.url, storedSession());
     await tb.page.goto(`${cloud.url}/settings/printer`);
     await tb.page.getByRole('heading', { name: 'Receipt printer' }).waitFor({ timeout: 15_000 });
-    expect(await tb.page.title()).toBe('Tendora Seller');
+    await expect.poll(() => tb?.page.title()).toBe('Tendora Seller');
 
     await tb.page.goto(`${cloud.url}/no/such/screen`);
     await tb.page.getByRole('heading', { name: 'Page not found' }).waitFor({ timeout: 15_000 });
@@ -84,8 +84,9 @@ describe('boot and session gate in a plain browser', () => {
     await tb.page.goto(`${cloud.url}/`);
     const loader = tb.page.getByRole('progressbar', { name: 'Loading Tendora' });
     await loader.waitFor({ timeout: 15_000 });
-    const background = await loader.evaluate((el) => getComputedStyle(el).backgroundColor);
-    expect(background).toBe('rgb(0, 0, 0)');
+    await expect
+      .poll(() => loader.evaluate((el) => getComputedStyle(el).backgroundColor))
+      .toBe('rgb(0, 0, 0)');
     const wordmark = tb.page.getByRole('img', { name: 'Tendora' });
     await expect.poll(() => wordmark.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(480);
     release();

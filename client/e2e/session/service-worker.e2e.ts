@@ -51,7 +51,7 @@ describe('the static-asset service worker in a plain browser', () => {
     await cloud.stop();
     await page.goto(`${cloud.url}/orders`);
     await expect.poll(() => new URL(page.url()).pathname, { timeout: 15_000 }).toBe('/login');
-    expect(await page.title()).toBe('Log in · Tendora Seller');
+    await expect.poll(() => page.title()).toBe('Log in · Tendora Seller');
     const apiOffline = await page.evaluate(async () => {
       try {
         await fetch('/api/v1/health');
