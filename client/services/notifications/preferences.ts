@@ -172,8 +172,12 @@ export function setEventChannel(
   value: boolean | null,
 ): NotificationPreferences {
   const map = setIn(prefs.event_channels[eventId] ?? {}, channel, value);
-  const others = Object.entries(prefs.event_channels).filter(([id]) => id !== eventId);
-  const kept = Object.keys(map).length === 0 ? others : [...others, [eventId, map] as const];
+  // Keeps the events' order, so setting a value back makes the draft equal to the stored record again.
+  const entries = Object.entries(prefs.event_channels);
+  if (!(eventId in prefs.event_channels)) entries.push([eventId, map]);
+  const kept = entries
+    .map(([id, m]) => [id, id === eventId ? map : m] as const)
+    .filter(([, m]) => Object.keys(m).length > 0);
   return { ...prefs, event_channels: Object.fromEntries(kept) };
 }
 

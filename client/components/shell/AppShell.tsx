@@ -1,0 +1,105 @@
+// The frame of every signed-in screen: on desktop widths the top bar and the sidebar, on narrower
+// windows the compact top bar and the tab bar. It also runs the notification poller, the Command+K
+// shortcut and the router guard that keeps a dirty form from being left.
+import { useEffect, useState, type ReactNode } from 'react';
+import { useBlocker, useLocation } from 'react-router-dom';
+import { useNotificationsPoller } from '../../services/notifications/poller';
+import { useResponsive } from '../../stores/responsive';
+import { useUnsavedChangesStore } from '../../stores/unsavedChanges';
+import { Toaster } from '../ui/Toaster';
+import { toast } from '../ui/toastStore';
+import { CommandPalette } from './CommandPalette';
+import { ExpandableTabBar } from './ExpandableTabBar';
+import { MobileTopNavbar } from './MobileTopNavbar';
+import { isFullScreenPath, isSettingsPath } from './navModel';
+import { Sidebar } from './Sidebar';
+import { TopNavbar } from './TopNavbar';
+import { ensureShellStyles } from './styles';
+
+ensureShellStyles();
+
+export interface AppShellProps {
+  children: ReactNode;
+  /** The assistant's button for the top bars, and its panel docked beside the screen. */
+  assistantButton?: ReactNode;
+  assistantPanel?: ReactNode;
+  /** The assistant panel is open for the focused screen: the mobile tab bar steps aside. */
+  assistantOpen?: boolean;
+}
+
+function useUnsavedRouterGuard(): void {
+  const blocker = useBlocker(
+    ({ currentLocation, nextLocation }) =>
+      useUnsavedChangesStore.getState().isDirty &&
+      (currentLocation.pathname !== nextLocation.pathname || currentLocation.search !== nextLocation.search),
+  );
+  useEffect(() => {
+    if (blocker.state !== 'blocked') return;
+    blocker.reset();
+    toast('Save or discard your changes first', { tone: 'warning' });
+  }, [blocker]);
+}
+
+export function AppShell({
+  children,
+  assistantButton,
+  assistantPanel,
+  assistantOpen = false,
+}: AppShellProps) {
+  const { isDesktop, layout } = useResponsive();
+  const { pathname } = useLocation();
+  const [palette, setPalette] = useState(false);
+  useNotificationsPoller();
+  useUnsavedRouterGuard();
+
+  useEffect(() => {
+    if (!isDesktop) return;
+    const onKey = (e: KeyboardEvent) => {
+      if ((e.metaKey || e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'k') {
+        e.preventDefault();
+        setPalette((open) => !open);
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [isDesktop]);
+
+  const fullScreen = isFullScreenPath(pathname);
+  if (fullScreen) {
+    return (
+      <div className="sh-frame td-root" data-full="true" data-layout={layout}>
+        <main className="sh-content" data-full="true">
+          {children}
+        </main>
+      </div>
+    );
+  }
+
+  if (isDesktop) {
+    return (
+      <div className="sh-frame td-root" data-layout="desktop">
+        <TopNavbar onOpenPalette={() => setPalette(true)} assistantButton={assistantButton} />
+        <div className="sh-body">
+          <Sidebar />
+          <main className="sh-content">
+            <div className="sh-content-inner">{children}</div>
+          </main>
+          {assistantPanel}
+        </div>
+        <CommandPalette visible={palette} onClose={() => setPalette(false)} />
+        <Toaster />
+      </div>
+    );
+  }
+
+  const tabBar = !isSettingsPath(pathname) && !assistantOpen;
+  return (
+    <div className="sh-frame td-root" data-layout={layout}>
+      <MobileTopNavbar assistantButton={assistantButton} />
+      <main className="sh-mcontent">{children}</main>
+      {assistantPanel}
+      {tabBar ? <ExpandableTabBar /> : null}
+      <Toaster />
+    </div>
+  );
+}
