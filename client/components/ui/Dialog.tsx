@@ -19,13 +19,14 @@ export function Dialog({ open, onOpenChange, title, description, children, foote
     <RDialog.Root open={open} onOpenChange={onOpenChange}>
       <RDialog.Portal>
         <RDialog.Overlay className="td-overlay" />
-        <RDialog.Content className="td-dialog td-root">
+        <RDialog.Content
+          className="td-dialog td-root"
+          {...(description ? {} : { 'aria-describedby': undefined })}
+        >
           <RDialog.Title className="td-dialog-title">{title}</RDialog.Title>
           {description ? (
             <RDialog.Description className="td-dialog-desc">{description}</RDialog.Description>
-          ) : (
-            <RDialog.Description className="td-visually-hidden">{title}</RDialog.Description>
-          )}
+          ) : null}
           {children}
           {footer ? <div className="td-dialog-footer">{footer}</div> : null}
           <RDialog.Close asChild>

@@ -29,7 +29,11 @@ export function Sheet({
     <RDialog.Root open={open} onOpenChange={onOpenChange}>
       <RDialog.Portal>
         <RDialog.Overlay className="td-overlay" />
-        <RDialog.Content className="td-sheet td-root" data-side={side}>
+        <RDialog.Content
+          className="td-sheet td-root"
+          data-side={side}
+          {...(description ? {} : { 'aria-describedby': undefined })}
+        >
           {side === 'bottom' ? <div className="td-sheet-handle" aria-hidden="true" /> : null}
           <div className="td-sheet-header">
             <RDialog.Title className="td-dialog-title">{title}</RDialog.Title>
@@ -37,11 +41,9 @@ export function Sheet({
               <IconButton label="Close">×</IconButton>
             </RDialog.Close>
           </div>
-          <RDialog.Description
-            className={description ? 'td-dialog-desc td-sheet-body' : 'td-visually-hidden'}
-          >
-            {description ?? title}
-          </RDialog.Description>
+          {description ? (
+            <RDialog.Description className="td-dialog-desc td-sheet-body">{description}</RDialog.Description>
+          ) : null}
           <div className="td-sheet-body">{children}</div>
           {footer ? <div className="td-sheet-footer">{footer}</div> : null}
         </RDialog.Content>
