@@ -313,12 +313,15 @@ def scenario_webdriver(bus, binary, work, env):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         bus.wait_for(lambda: socket.socket().connect_ex(("127.0.0.1", port)) == 0, 10, "driver did not listen")
-        session = webdriver(port, "POST", "/session", {"capabilities": {"alwaysMatch": {
+        capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "Tendora",
             "webkitgtk:browserOptions": {"binary": binary, "args": ["--automation", "--data-dir", work + "/data"]},
-        }}})
+        }}}
+        session = webdriver(port, "POST", "/session", capabilities)
         sid = session["sessionId"]
         check(session["capabilities"]["browserName"] == "Tendora", "browser %r" % session["capabilities"])
+        webdriver(port, "POST", "/session/%s/execute/sync" % sid,
+                  {"script": "localStorage.setItem('tendora.session', 'kept')", "args": []})
         url = webdriver(port, "GET", "/session/%s/url" % sid)
         check(url == "tendora://app/", "url %r" % url)
         answer = webdriver(port, "POST", "/session/%s/execute/async" % sid, {
@@ -334,6 +337,12 @@ def scenario_webdriver(bus, binary, work, env):
         # Closing the session ends the host, so a dead driver leaves no orphan.
         bus.wait_for(lambda: (work + "/data") not in subprocess.run(["ps", "-eo", "args"], capture_output=True,
                                                                     text=True).stdout, 10, "host still running")
+        # A new process on the same storage finds what the last one wrote.
+        session = webdriver(port, "POST", "/session", capabilities)
+        kept = webdriver(port, "POST", "/session/%s/execute/sync" % session["sessionId"],
+                         {"script": "return localStorage.getItem('tendora.session')", "args": []})
+        check(kept == "kept", "local storage after a restart: %r" % kept)
+        webdriver(port, "DELETE", "/session/%s" % session["sessionId"])
     finally:
         driver.kill()
         driver.wait(10)

@@ -184,6 +184,32 @@ TEST_F(WindowTest, SlowCommandsRunSideBySideWithoutBlockingThePage) {
     EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
 }
 
+TEST_F(WindowTest, StorageSurvivesARestartInTheDataFolder) {
+    MainWindow& first = open();
+    wait_ready();
+    run_js(first.view(),
+           "localStorage.setItem('tendora.sync.outbox', '[{\"op\":\"upsert\"}]');"
+           "await new Promise((resolve, reject) => { const r = indexedDB.open('shop', 1);"
+           "  r.onupgradeneeded = () => r.result.createObjectStore('t');"
+           "  r.onsuccess = () => { const tx = r.result.transaction('t', 'readwrite');"
+           "    tx.objectStore('t').put('kept', 'k'); tx.oncomplete = () => { r.result.close(); "
+           "resolve(); }; };"
+           "  r.onerror = reject; });"
+           "return 0;");
+    window_.reset();
+    pump(300);
+    MainWindow& again = open();
+    wait_ready();
+    EXPECT_EQ(
+        run_js(
+            again.view(),
+            "const idb = await new Promise((resolve) => { const r = indexedDB.open('shop', 1);"
+            "  r.onsuccess = () => { const q = r.result.transaction('t').objectStore('t').get('k');"
+            "    q.onsuccess = () => resolve(q.result); }; });"
+            "return localStorage.getItem('tendora.sync.outbox') + ' ' + idb;"),
+        "[{\"op\":\"upsert\"}] kept");
+}
+
 TEST_F(WindowTest, DeepRoutesUnknownPathsAndContentTypes) {
     MainWindow& window = open();
     wait_ready();
