@@ -10,6 +10,7 @@ import { registerServiceWorker, whenServiceWorkerControls } from './lib/serviceW
 import { StackTransition } from './lib/StackTransition';
 
 const FIRST_SCREEN_MARK = 'tendora:first-screen';
+const ROOT_CSS = 'html, body { margin: 0; }';
 
 export default function RootLayout() {
   const sessionReady = useAuthStore((s) => s.isReady);
@@ -39,6 +40,7 @@ export default function RootLayout() {
   if (!ready) return <Loader onReady={onLoaderReady} />;
   return (
     <>
+      <style>{ROOT_CSS}</style>
       <PageTitle />
       <StackTransition entry={entry} motion="fade" durationMs={250}>
         <Outlet />
