@@ -63,6 +63,24 @@ export async function ownerToken(cloudUrl: string, email: string, password: stri
   return String(verified.token);
 }
 
+/** Verifies a WhatsApp login number for the owner through the service, as the account settings would. */
+export async function verifyLoginPhone(
+  cloudUrl: string,
+  token: string,
+  password: string,
+  phone: string,
+): Promise<void> {
+  const mark = await outboxMark(cloudUrl);
+  const sent = await post(
+    cloudUrl,
+    '/me/login-phone/send-code',
+    { phone, current_password: password },
+    token,
+  );
+  const code = await outboxCode(cloudUrl, phone, 'login_phone', mark);
+  await post(cloudUrl, '/me/login-phone/verify', { challenge_id: String(sent.challenge_id), code }, token);
+}
+
 export async function inviteStaff(cloudUrl: string, token: string, email: string): Promise<string> {
   const reply = await post(cloudUrl, '/staff/invite', { email, role: 'staff' }, token);
   return new URL(String(reply.invite_link)).pathname;

@@ -2,7 +2,16 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { startCloud, type RunningCloud } from '../fixtures/cloud';
-import { inviteStaff, outboxCode, outboxMark, ownerToken, paste, signOut, uniqueEmail } from './helpers';
+import {
+  inviteStaff,
+  outboxCode,
+  outboxMark,
+  ownerToken,
+  paste,
+  signOut,
+  uniqueEmail,
+  verifyLoginPhone,
+} from './helpers';
 
 const PASSWORD = 'Duka2025!';
 
@@ -246,6 +255,29 @@ describe('sign-in and account screens against the local cloud', () => {
 
     await signInWithCode(staffEmail, 'Juma2025!');
     expect(await page.evaluate(() => localStorage.getItem('staff_data'))).toContain(staffEmail);
+    expect(tb.offLoopback).toEqual([]);
+  });
+
+  it('signs the owner in with a code sent by WhatsApp once a login number is verified', async () => {
+    const owner = cloud.owner;
+    if (!owner) throw new Error('the demo seed printed no owner');
+    const phone = '+254712345678';
+    await verifyLoginPhone(
+      cloud.url,
+      await ownerToken(cloud.url, owner.email, owner.password),
+      owner.password,
+      phone,
+    );
+
+    await enterPassword(owner.email, owner.password);
+    await page.getByRole('radio', { name: /WhatsApp/ }).click();
+    const mark = await outboxMark(cloud.url);
+    await page.getByRole('button', { name: 'Send code' }).click();
+    await expect.poll(() => page.getByText(/^Code sent by WhatsApp to /).isVisible()).toBe(true);
+    const code = await outboxCode(cloud.url, phone, 'login', mark);
+    await page.getByRole('textbox', { name: 'Digit 1 of 6' }).focus();
+    await page.keyboard.type(code, { delay: 20 });
+    await expect.poll(() => new URL(page.url()).pathname, { timeout: 15_000 }).toBe('/');
     expect(tb.offLoopback).toEqual([]);
   });
 });
