@@ -107,7 +107,7 @@ export function MediaCard({ images, onChange, onPick, busy }: MediaCardProps) {
             disabled={busy}
             onClick={() => input.current?.click()}
           >
-            <span aria-hidden="true">＋</span>
+            <span aria-hidden="true">+</span>
             Add images
           </button>
         ) : null}

@@ -16,7 +16,13 @@ export function ScanButton({ label, onCode }: { label: string; onCode: (code: st
           setOpen(true);
         }}
       >
-        ⌗
+        <svg width="18" height="18" viewBox="0 0 18 18" aria-hidden="true" fill="currentColor">
+          <rect x="1" y="3" width="2" height="12" />
+          <rect x="5" y="3" width="1" height="12" />
+          <rect x="8" y="3" width="2" height="12" />
+          <rect x="12" y="3" width="1" height="12" />
+          <rect x="15" y="3" width="2" height="12" />
+        </svg>
       </IconButton>
       {open ? (
         <CameraScannerModal
