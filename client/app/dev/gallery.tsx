@@ -125,7 +125,10 @@ function Gallery() {
   const [sheet, setSheet] = useState<null | 'bottom' | 'right' | 'left'>(null);
 
   return (
-    <div className="td-root" style={{ minHeight: '100vh', padding: space[7] }}>
+    <div
+      className="td-root"
+      style={{ minHeight: '100vh', padding: `clamp(${space[4]}px, 4vw, ${space[7]}px)` }}
+    >
       <div
         style={{ maxWidth: 1120, margin: '0 auto', display: 'flex', flexDirection: 'column', gap: space[9] }}
       >
