@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "body_encoding.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sync_rules.hpp"
@@ -190,9 +191,10 @@ Result<std::unique_ptr<App>> App::create(Config config) {
     if (service_path || self->config.static_dir.empty()) {
       res.status = 404;
       res.set_content(error_body(not_found("No such endpoint")).dump(), "application/json");
-      return;
+    } else {
+      self->serve_static(req, res);
     }
-    self->serve_static(req, res);
+    finish_body(req, res);
   });
   app->workers_ = std::make_unique<Workers>(*app);
   return app;
@@ -291,6 +293,9 @@ void App::install_hooks() {
   server_.set_keep_alive_timeout(5);
   server_.set_read_timeout(15);
   server_.set_write_timeout(15);
+  // Headers and body leave in separate writes; without this the body waits for a delayed ACK.
+  // Accepted sockets take the option from the listening one.
+  server_.set_tcp_nodelay(true);
 
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     const std::string origin = req.get_header_value("Origin");
@@ -316,8 +321,8 @@ void App::install_hooks() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  server_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
+  server_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!res.body.empty() || res.content_length_ > 0) return;
     Error e;
     e.status = res.status;
     switch (res.status) {
@@ -327,6 +332,7 @@ void App::install_hooks() {
       default: e = {res.status, "Request failed", "error"};
     }
     res.set_content(error_body(e).dump(), "application/json");
+    finish_body(req, res);
   });
 
   server_.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
@@ -339,7 +345,9 @@ void App::install_hooks() {
     }
     std::cerr << "[error] " << req.method << " " << redact_path(req.path) << ": " << what << std::endl;
     res.status = 500;
+    res.headers.erase("Content-Type");
     res.set_content(error_body(internal("Something went wrong on the service")).dump(), "application/json");
+    finish_body(req, res);
   });
 
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
@@ -357,6 +365,7 @@ void App::route(const std::string& method, const std::string& pattern, RouteOpti
     auto fail = [&](const Error& e) {
       res.status = e.status;
       res.set_content(error_body(e).dump(), "application/json");
+      finish_body(req, res);
     };
     if (options.gate == Gate::Loopback && !is_loopback(req.remote_addr))
       return fail(forbidden("Development pages are served to this machine only"));
@@ -386,9 +395,11 @@ void App::route(const std::string& method, const std::string& pattern, RouteOpti
       out = bad_request(std::string("Invalid request: ") + ex.what(), "invalid_fields");
     }
     if (!out) return fail(out.error());
-    if (ctx.wrote_response) return;
-    res.status = ctx.status;
-    res.set_content(out->dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    if (!ctx.wrote_response) {
+      res.status = ctx.status;
+      res.set_content(out->dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    }
+    finish_body(req, res);
   };
   if (method == "GET") server_.Get(rx, dispatch);
   else if (method == "POST") server_.Post(rx, dispatch);

@@ -83,6 +83,27 @@ TEST_F(ContractTest, CorsAnswersAllowedOriginsOnRepliesAndPreflights) {
   EXPECT_EQ(call("GET", "/api/v1/health", nullptr, "", {{"Origin", "https://evil.test"}}).header("Access-Control-Allow-Origin"), "");
 }
 
+TEST_F(ContractTest, RepliesAreCompressedAsAcceptedAndSentWhole) {
+  const std::string token = register_owner("wire@shop.test");
+  for (int i = 0; i < 20; ++i)
+    call("POST", "/api/v1/products", {{"title", "Item " + std::to_string(i)}, {"description", std::string(200, 'd')}}, token);
+  struct Case {
+    std::string accept, encoding;
+  };
+  for (const auto& c : std::vector<Case>{{"gzip, deflate, br, zstd", "br"}, {"gzip", "gzip"}, {"br;q=0, gzip", "gzip"},
+                                         {"identity", ""}, {"deflate", ""}}) {
+    auto r = call("GET", "/api/v1/products/me?limit=20", nullptr, token, {{"Accept-Encoding", c.accept}});
+    EXPECT_EQ(r.header("Content-Encoding"), c.encoding) << c.accept;
+    EXPECT_EQ(r.headers.count("Content-Type"), 1u) << c.accept;
+    EXPECT_EQ(r.body["products"].size(), 20u) << c.accept;
+  }
+  // Small replies and event streams go as they are.
+  EXPECT_EQ(call("GET", "/api/v1/health", nullptr, "", {{"Accept-Encoding", "br"}}).header("Content-Encoding"), "");
+  auto missing = call("GET", "/api/v1/nothing-here", nullptr, "", {{"Accept-Encoding", "br"}});
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.body["error_code"], "not_found");
+}
+
 TEST_F(ContractTest, ServesTheWebClientLikeTheDesktopHost) {
   EXPECT_EQ(call("GET", "/").text, "<html>entry</html>");
   EXPECT_EQ(call("GET", "/orders").text, "<html>orders</html>");
