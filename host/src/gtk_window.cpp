@@ -88,8 +88,7 @@ void on_download_finished(WebKitDownload* download, gpointer) {
     const char* destination = webkit_download_get_destination(download);
     if (!destination) return;
     Handle<char, g_free> name(g_path_get_basename(destination));
-    show_notification("Download complete",
-                      std::string(name.get()) + " was saved to your Downloads folder.");
+    announce("Download complete", std::string(name.get()) + " was saved to your Downloads folder.");
 }
 
 void on_download_failed(WebKitDownload* download, GError*, gpointer) {

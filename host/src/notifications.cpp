@@ -1,5 +1,7 @@
 #include "notifications.h"
 
+#include <utility>
+
 #include <libnotify/notify.h>
 
 #include "handle.h"
@@ -17,6 +19,17 @@ void show_notification(const std::string& title, const std::string& body) {
         title.c_str(), body.empty() ? nullptr : body.c_str(), settings::kApplicationId));
     GError* error = nullptr;
     if (!notify_notification_show(note.get(), &error)) g_clear_error(&error);
+}
+
+void announce(const std::string& title, const std::string& body) {
+    using Note = std::pair<std::string, std::string>;
+    Handle<GTask, g_object_unref> task(g_task_new(nullptr, nullptr, nullptr, nullptr));
+    g_task_set_task_data(task.get(), new Note(title, body),
+                         [](gpointer p) { delete static_cast<Note*>(p); });
+    g_task_run_in_thread(task.get(), [](GTask*, gpointer, gpointer data, GCancellable*) {
+        const auto* note = static_cast<const Note*>(data);
+        show_notification(note->first, note->second);
+    });
 }
 
 void add_notification_commands(CommandRegistry& registry) {

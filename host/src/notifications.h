@@ -11,8 +11,11 @@ namespace tendora {
 // Main thread, once at start-up.
 void init_notifications();
 
-// Any thread.
+// Any thread; blocks until the notification service answered (or failed).
 void show_notification(const std::string& title, const std::string& body);
+
+// Main thread: shows it from a worker, so a slow service never stalls the window.
+void announce(const std::string& title, const std::string& body);
 
 // notification.is_permission_granted, notification.request_permission and
 // notification.notify, used by `tendoraHost.notification`.

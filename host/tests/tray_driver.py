@@ -19,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from gi.repository import Gio, GLib
@@ -34,6 +35,27 @@ WATCHER_XML = """
     <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
     <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
     <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+</node>
+"""
+
+
+NOTIFICATIONS_XML = """
+<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+    <method name="GetServerInformation">
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+    </method>
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+    </method>
+    <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
   </interface>
 </node>
 """
@@ -100,6 +122,29 @@ class Bus:
         self.watcher_name = Gio.bus_own_name_on_connection(self.conn, "org.kde.StatusNotifierWatcher", Gio.BusNameOwnerFlags.NONE,
                                        lambda *a: owned.append(True), None)
         self.wait_for(lambda: owned, 5, "could not own the watcher name")
+
+    def serve_notifications(self):
+        """A notification daemon that records what it was asked to show."""
+        self.notifications = []
+        info = Gio.DBusNodeInfo.new_for_xml(NOTIFICATIONS_XML).interfaces[0]
+
+        def on_call(conn, sender, path, iface, method, params, invocation):
+            if method == "GetCapabilities":
+                invocation.return_value(GLib.Variant("(as)", (["body"],)))
+            elif method == "GetServerInformation":
+                invocation.return_value(GLib.Variant("(ssss)", ("fake", "tendora", "1", "1.2")))
+            elif method == "Notify":
+                app, _, _, summary, body = params.unpack()[:5]
+                self.notifications.append((app, summary, body))
+                invocation.return_value(GLib.Variant("(u)", (len(self.notifications),)))
+            else:
+                invocation.return_value(None)
+
+        self.conn.register_object("/org/freedesktop/Notifications", info, on_call, None, None)
+        owned = []
+        Gio.bus_own_name_on_connection(self.conn, "org.freedesktop.Notifications", Gio.BusNameOwnerFlags.NONE,
+                                       lambda *a: owned.append(True), None)
+        self.wait_for(lambda: owned, 5, "could not own the notification daemon name")
 
     def call(self, name, path, iface, method, params, reply_type=None):
         return self.conn.call_sync(name, path, iface, method, params,
@@ -303,6 +348,25 @@ def webdriver(port, method, path, body=None):
         return json.loads(reply.read())["value"]
 
 
+def webdriver_serving(bus, port, method, path, body):
+    """A WebDriver call made while this process keeps answering D-Bus (the host
+    may be waiting on our fake daemon to reply)."""
+    result = {}
+
+    def call():
+        try:
+            result["value"] = webdriver(port, method, path, body)
+        except Exception as error:  # reported below, on the main thread
+            result["error"] = error
+
+    worker = threading.Thread(target=call)
+    worker.start()
+    bus.wait_for(lambda: not worker.is_alive(), 25, "WebDriver call %s timed out" % path)
+    if "error" in result:
+        raise Failure("WebDriver call %s failed: %s" % (path, result["error"]))
+    return result["value"]
+
+
 def scenario_webdriver(bus, binary, work, env):
     if not shutil.which("WebKitWebDriver"):
         raise Skip("no WebKitWebDriver")
@@ -330,6 +394,26 @@ def scenario_webdriver(bus, binary, work, env):
                       ".then(v => done('ok'), e => done(String(e)));",
             "args": []})
         check("`port`" in answer and "print_escpos" in answer, "bridge answer %r" % answer)
+        # The notification facility, as the client's notify() uses it: with no
+        # notification service it still answers, and shows nothing.
+        quiet = webdriver(port, "POST", "/session/%s/execute/async" % sid, {
+            "script": "const done = arguments[arguments.length - 1];"
+                      "window.tendoraHost.notification.sendNotification({title: 'x'}).then(v => done(String(v)),"
+                      " e => done('rejected ' + e));",
+            "args": []})
+        check(quiet == "undefined", "without a daemon sendNotification gave %r" % quiet)
+        bus.serve_notifications()
+        answer = webdriver_serving(bus, port, "POST", "/session/%s/execute/async" % sid, {
+            "script": "const done = arguments[arguments.length - 1]; const n = window.tendoraHost.notification;"
+                      "(async () => { const granted = await n.isPermissionGranted();"
+                      "  const asked = await n.requestPermission();"
+                      "  const shown = await n.sendNotification({title: 'Offline sales synced', body: '2 sales'});"
+                      "  return [granted, asked, shown === undefined].join(' '); })().then(done, e => done('error ' + e));",
+            "args": []})
+        check(answer == "true granted true", "notification facility answered %r" % answer)
+        bus.wait_for(lambda: bus.notifications, 5, "no notification reached the daemon")
+        check(bus.notifications[0] == ("Tendora", "Offline sales synced", "2 sales"),
+              "notification %r" % (bus.notifications[0],))
         webdriver(port, "POST", "/session/%s/url" % sid, {"url": "tendora://app/settings/printer"})
         title = webdriver(port, "GET", "/session/%s/title" % sid)
         check(title == "Printer shell", "title %r" % title)
