@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { HomeDashboard } from '../../../components/dashboard/HomeDashboard';
 
 export default function HomeScreen() {
-  return <Placeholder title="Home" />;
+  return <HomeDashboard />;
 }
