@@ -506,9 +506,14 @@ export function snapshotAfterQueue(
   return next;
 }
 
-/** Distinct labels of the fields, in order, joined for a sentence. */
+/** Distinct labels of the fields, in order. */
+export function fieldLabels(fields: readonly FormField[]): string[] {
+  return [...new Set(fields.map((f) => FIELD_LABELS[f]))];
+}
+
+/** Distinct labels of the fields, joined for a sentence. */
 export function fieldList(fields: readonly FormField[]): string {
-  const labels = [...new Set(fields.map((f) => FIELD_LABELS[f]))];
+  const labels = fieldLabels(fields);
   if (labels.length <= 1) return labels.join('');
   return `${labels.slice(0, -1).join(', ')} and ${labels.at(-1) ?? ''}`;
 }

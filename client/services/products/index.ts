@@ -4,3 +4,4 @@ export * from './form';
 export * from './images';
 export * from './list';
 export * from './variants';
+export * from './notices';

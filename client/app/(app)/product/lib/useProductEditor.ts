@@ -10,7 +10,6 @@ import {
   buildEditPayload,
   categoriesFromReply,
   emptyForm,
-  fieldList,
   isAddDirty,
   isDirty,
   discardChanges,
@@ -19,7 +18,10 @@ import {
   validateForm,
   type CategoryNode,
   type ImageItem,
-  type OfflineSplit,
+  offlineNotice,
+  OFFLINE_SAVED,
+  unsentImagesNotice,
+  type EditorNotice,
   type ProductForm,
 } from '../../../../services/products';
 import type { MediaRef } from '../../../../services/records';
@@ -42,12 +44,6 @@ export interface Location {
   country?: string;
 }
 
-export interface EditorNotice {
-  tone: 'success' | 'warning' | 'info';
-  title: string;
-  text: string;
-}
-
 function listOf<T>(data: unknown, key: string): T[] {
   if (Array.isArray(data)) return data as T[];
   if (typeof data === 'object' && data !== null) {
@@ -55,38 +51,6 @@ function listOf<T>(data: unknown, key: string): T[] {
     for (const k of [key, 'items', 'data']) if (Array.isArray(body[k])) return body[k] as T[];
   }
   return [];
-}
-
-function capitalised(text: string): string {
-  return text.charAt(0).toUpperCase() + text.slice(1);
-}
-
-export const OFFLINE_SAVED = {
-  title: 'Saved offline',
-  text: "Product changes are queued and will sync automatically when you're back online.",
-} as const;
-
-/** What an offline save tells the user: what was queued, and what stays unsaved in the form. */
-export function offlineNotice(split: OfflineSplit): EditorNotice {
-  const pending = split.pending.length > 0 ? capitalised(fieldList(split.pending)) : '';
-  const waiting = `${pending} ${split.pending.length > 1 ? 'need' : 'needs'} a connection and ${split.pending.length > 1 ? 'stay' : 'stays'} unsaved here; save again when you're back online.`;
-  if (split.queued.length === 0)
-    return { tone: 'warning', title: 'Not saved', text: `You're offline. ${waiting}` };
-  if (!pending) return { tone: 'info', ...OFFLINE_SAVED };
-  return {
-    tone: 'warning',
-    title: OFFLINE_SAVED.title,
-    text: `${capitalised(fieldList(split.queued))} will sync when you're back online. ${waiting}`,
-  };
-}
-
-function unsentImagesNotice(count: number): EditorNotice {
-  const s = count === 1 ? '' : 's';
-  return {
-    tone: 'warning',
-    title: 'Saved without some images',
-    text: `${count} image${s} could not be uploaded without a network connection and ${count === 1 ? 'stays' : 'stay'} unsaved here; save again when you're back online.`,
-  };
 }
 
 let keyCounter = 0;
