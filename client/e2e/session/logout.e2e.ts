@@ -30,18 +30,18 @@ describe('a chosen logout with sales still queued', () => {
     await page.goto(`${cloud.url}/account`);
     await page.getByRole('button', { name: 'Log out' }).click();
     await page.getByRole('alertdialog', { name: 'Log out' }).getByRole('button', { name: 'Log out' }).click();
-    const second = page.getByRole('alertdialog', { name: 'Unsent sales' });
+    const second = page.getByRole('alertdialog', { name: 'Sales not yet sent' });
     await second
       .getByText('1 sale recorded offline has not reached the service yet.', { exact: false })
       .waitFor();
-    await second.getByRole('button', { name: 'Cancel' }).click();
+    await second.getByRole('button', { name: 'Stay signed in' }).click();
     expect(new URL(page.url()).pathname).toBe('/account');
     expect(await readSyncStore(page, 'outbox')).toHaveLength(1);
 
     await page.getByRole('button', { name: 'Log out' }).click();
     await page.getByRole('alertdialog', { name: 'Log out' }).getByRole('button', { name: 'Log out' }).click();
     await page
-      .getByRole('alertdialog', { name: 'Unsent sales' })
+      .getByRole('alertdialog', { name: 'Sales not yet sent' })
       .getByRole('button', { name: 'Delete and log out' })
       .click();
     await expect.poll(() => new URL(page.url()).pathname, { timeout: 10_000 }).toBe('/login');

@@ -1,12 +1,12 @@
+import { useLogoutFlow } from '../../../components/shell';
 import { Button } from '../../../components/ui/Button';
 import { colors, fontFamily, fontSizes, space } from '../../../components/theme/tokens';
 import { useAuthStore } from '../../../stores/auth';
-import { useLogoutDialogs } from '../../lib/LogoutDialogs';
 
 export default function AccountScreen() {
   const seller = useAuthStore((s) => s.seller);
   const staff = useAuthStore((s) => s.staff);
-  const logout = useLogoutDialogs();
+  const logout = useLogoutFlow();
   const person = staff ?? seller;
   const name = [person?.first_name, person?.last_name].filter(Boolean).join(' ');
   return (
@@ -19,7 +19,7 @@ export default function AccountScreen() {
         {[name, person?.email].filter(Boolean).join(' · ')}
       </p>
       <div style={{ marginTop: space[6] }}>
-        <Button variant="destructive" onClick={logout.ask}>
+        <Button variant="destructive" onClick={logout.open}>
           Log out
         </Button>
       </div>
