@@ -112,10 +112,7 @@ export default function NotificationsScreen() {
 
   const empty = emptyKind(items.length, filter, search);
   return (
-    <div
-      onScroll={onScroll}
-      style={{ height: '100%', overflow: 'auto', padding: space[5], boxSizing: 'border-box' }}
-    >
+    <div style={{ padding: space[5] }}>
       <div
         style={{
           display: 'flex',
