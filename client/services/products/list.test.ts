@@ -116,6 +116,11 @@ describe('cells and metrics', () => {
     expect(priceText(product).replace(/\s/g, ' ')).toBe(text);
   });
 
+  it("a price without its own currency takes the shop's", () => {
+    expect(priceText({ price: 300 }, 'UGX').replace(/\s/g, ' ')).toBe('UGX 300');
+    expect(priceText({ price: 300, currency: 'KES' }, 'UGX').replace(/\s/g, ' ')).toBe('Ksh 300');
+  });
+
   it.each([
     ['active', 'Active', 'success'],
     ['draft', 'Draft', 'neutral'],

@@ -170,12 +170,16 @@ export function inventoryText(stock: unknown): { text: string; critical: boolean
   return { text: 'Out of stock', critical: stock === 0 };
 }
 
-/** The product's price in its own currency, shillings when it names none. */
-export function priceText(product: Pick<Product, 'price' | 'currency'>): string {
-  const currency =
-    typeof product.currency === 'string' && product.currency.trim()
-      ? product.currency.trim()
-      : DEFAULT_CURRENCY;
+function currencyCode(value: unknown): string {
+  return typeof value === 'string' ? value.trim() : '';
+}
+
+/** The product's price in its own currency, else the shop's, else shillings. */
+export function priceText(
+  product: Pick<Product, 'price' | 'currency'>,
+  shopCurrency?: string | null,
+): string {
+  const currency = currencyCode(product.currency) || currencyCode(shopCurrency) || DEFAULT_CURRENCY;
   return formatPrice(numberOf(product.price), currency);
 }
 

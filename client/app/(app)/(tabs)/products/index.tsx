@@ -20,6 +20,7 @@ import {
   type SortState,
 } from '../../../../services/products';
 import { useSyncedTable } from '../../../../services/sync';
+import { useAuthStore } from '../../../../stores/auth';
 import { useResponsive } from '../../../../stores/responsive';
 import { ColumnPanel } from './components/ColumnPanel';
 import { MetricCards } from './components/MetricCards';
@@ -51,6 +52,10 @@ export default function ProductsScreen() {
   const [selected, setSelected] = useState<Set<string>>(new Set());
   const list = useProductList(status);
   const local = useSyncedTable('products');
+  const shopCurrency = useAuthStore((s) => {
+    const currency = (s.seller as { currency?: unknown } | null)?.currency;
+    return typeof currency === 'string' ? currency : null;
+  });
 
   const shown = useMemo(
     () => displayedProducts(list.rows, query, sort, list.categoryNames),
@@ -170,6 +175,7 @@ export default function ProductsScreen() {
           onRetry={() => list.reload()}
           compact={isMobile}
           searching={query.trim() !== ''}
+          shopCurrency={shopCurrency}
         />
         <div ref={sentinel} className="pl-footer">
           {list.loadingMore ? <Spinner label="Loading more products" /> : null}

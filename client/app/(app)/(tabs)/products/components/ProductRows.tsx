@@ -30,6 +30,8 @@ export interface ProductRowsProps {
   onRetry: () => void;
   compact: boolean;
   searching: boolean;
+  /** The shop's currency, for prices whose record names none. */
+  shopCurrency?: string | null;
 }
 
 function Thumb({ product }: { product: Product }) {
@@ -51,7 +53,12 @@ function Inventory({ product }: { product: Product }) {
   return <span className={inv.critical ? 'pl-critical' : undefined}>{inv.text}</span>;
 }
 
-function cell(key: ColumnKey, p: Product, names: ReadonlyMap<string, string>): ReactNode {
+function cell(
+  key: ColumnKey,
+  p: Product,
+  names: ReadonlyMap<string, string>,
+  shopCurrency?: string | null,
+): ReactNode {
   switch (key) {
     case 'product':
       return (
@@ -67,7 +74,7 @@ function cell(key: ColumnKey, p: Product, names: ReadonlyMap<string, string>): R
     case 'sku':
       return p.sku || <span className="pl-subdued">{NONE}</span>;
     case 'price':
-      return priceText(p);
+      return priceText(p, shopCurrency);
     case 'category':
       return categoryOf(p, names) || <span className="pl-subdued">{NONE}</span>;
     case 'vendor':
@@ -120,6 +127,7 @@ function Table({
   onSelectAll,
   categoryNames,
   onOpen,
+  shopCurrency,
 }: ProductRowsProps) {
   const visible = columns.filter((c) => c.visible);
   const allOn = rows.length > 0 && rows.every((r) => selected.has(r._id));
@@ -180,10 +188,10 @@ function Table({
                       }}
                       style={{ color: 'inherit', textDecoration: 'none' }}
                     >
-                      {cell(c.key, p, categoryNames)}
+                      {cell(c.key, p, categoryNames, shopCurrency)}
                     </a>
                   ) : (
-                    cell(c.key, p, categoryNames)
+                    cell(c.key, p, categoryNames, shopCurrency)
                   )}
                 </td>
               ))}
@@ -195,7 +203,7 @@ function Table({
   );
 }
 
-function Cards({ rows, onOpen, categoryNames }: ProductRowsProps) {
+function Cards({ rows, onOpen, categoryNames, shopCurrency }: ProductRowsProps) {
   return (
     <ul className="pl-cards" aria-label="Products">
       {rows.map((p) => (
@@ -219,7 +227,7 @@ function Cards({ rows, onOpen, categoryNames }: ProductRowsProps) {
             </span>
           </div>
           <div style={{ display: 'flex', flexDirection: 'column', alignItems: 'flex-end', gap: space[1] }}>
-            <span>{priceText(p)}</span>
+            <span>{priceText(p, shopCurrency)}</span>
             <Status product={p} />
           </div>
         </li>
