@@ -5,6 +5,7 @@ import {
   channelSummary,
   discountPercent,
   SALES_CHANNELS,
+  SAVED_CURRENCY,
   seoPreviewUrl,
   WEIGHT_UNITS,
   type ImageItem,
@@ -70,14 +71,14 @@ export function ProductFormView({ editor, mode, productId, onPickImages, pickErr
               <TextField
                 label="Price"
                 inputMode="decimal"
-                prefix="KES"
+                prefix={SAVED_CURRENCY}
                 value={form.price}
                 onChange={(price) => update({ price })}
               />
               <TextField
                 label="Compare-at price"
                 inputMode="decimal"
-                prefix="KES"
+                prefix={SAVED_CURRENCY}
                 value={form.compareAt}
                 onChange={(compareAt) => update({ compareAt })}
                 suffix={off !== null ? <Badge tone="success">{`${off}% off`}</Badge> : undefined}
@@ -85,7 +86,7 @@ export function ProductFormView({ editor, mode, productId, onPickImages, pickErr
               <TextField
                 label="Cost per item"
                 inputMode="decimal"
-                prefix="KES"
+                prefix={SAVED_CURRENCY}
                 value={form.costPrice}
                 onChange={(costPrice) => update({ costPrice })}
               />
