@@ -212,11 +212,12 @@ Status MainWindow::build(GtkApplication* app) {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
 
+    // Loading first lets the web process start while GTK maps the window.
+    webkit_web_view_load_uri(view_, settings::kEntryUri);
     // The web view is shown even when the window starts hidden; otherwise it
     // is blank when the window is first brought back.
     gtk_widget_show(GTK_WIDGET(view_));
     if (!config_.start_hidden) gtk_window_present(window_);
-    webkit_web_view_load_uri(view_, settings::kEntryUri);
     return ok_status();
 }
 
