@@ -113,8 +113,9 @@ describe('products against the local cloud', () => {
     await page.getByLabel('Vendor').fill('Kitenge Co');
     await page.getByRole('region', { name: 'Unsaved changes' }).getByRole('button', { name: 'Save' }).click();
 
-    const notice = page.getByRole('status').filter({ hasText: 'Saved offline' });
+    const notice = page.locator('.td-notice', { hasText: 'Saved offline' });
     await notice.waitFor();
+    expect(await notice.textContent()).toContain('Price will sync');
     expect(await notice.textContent()).toContain('Vendor needs a connection');
     // The vendor is still an unsaved change.
     await page.getByRole('region', { name: 'Unsaved changes' }).waitFor();

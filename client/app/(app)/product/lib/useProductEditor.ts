@@ -150,13 +150,14 @@ export function useProductEditor(mode: 'edit' | 'add', productId?: string) {
         return;
       }
       const split = splitOfflineChanges(working, snapshot, payload);
+      const told = offlineNotice(split);
       if (split.queued.length > 0) {
         await saveProductEditOffline(id, split.changes);
-        void notify(OFFLINE_SAVED.title, OFFLINE_SAVED.text);
-        toast(OFFLINE_SAVED.title, { description: OFFLINE_SAVED.text, tone: 'info' });
+        void notify(OFFLINE_SAVED.title, told.text);
+        toast(OFFLINE_SAVED.title, { description: told.text, tone: told.tone });
       }
       setSnapshot(snapshotAfterQueue(snapshot, working, split.queued));
-      setNotice(offlineNotice(split));
+      setNotice(told);
     }
   }
 
