@@ -338,6 +338,24 @@ TEST_F(WindowTest, FramesOfOtherOriginsGetNoBridge) {
     EXPECT_EQ(answer, "refused undefined the host answers only its own pages");
 }
 
+TEST_F(WindowTest, PageFacilitiesAnswerInsteadOfHanging) {
+    MainWindow& window = open();
+    wait_ready();
+    const std::string answer =
+        run_js(window.view(),
+               "const settle = (p) => Promise.race([p.then(() => 'ok', (e) => e.name || String(e)),"
+               "  new Promise((r) => setTimeout(() => r('hung'), 4000))]);"
+               "const camera = await settle(navigator.mediaDevices.getUserMedia({video: true}));"
+               "const where = await settle(new Promise((ok, no) => "
+               "navigator.geolocation.getCurrentPosition(ok,"
+               "  (e) => no({name: e.code === 1 ? 'denied' : 'unavailable'}), {timeout: 2000})));"
+               "const clip = await settle(navigator.clipboard.writeText('KES 250.00'));"
+               "return [camera, where, clip].join(' ');");
+    EXPECT_EQ(answer.find("hung"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("NotAllowedError"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("denied"), std::string::npos) << answer;
+}
+
 TEST_F(WindowTest, ExportsAreSavedToDownloads) {
     MainWindow& window = open();
     wait_ready();
