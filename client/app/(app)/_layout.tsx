@@ -1,5 +1,7 @@
-// The shop's stack. Screens enter from the right on the stack's light grey; the till opens as a plain card.
+// The shop's stack inside the navigation shell. Screens enter from the right on the stack's light grey;
+// the till opens as a plain card.
 import { Outlet, useLocation } from 'react-router-dom';
+import { AppShell } from '../../components/shell';
 import { colors } from '../../components/theme/tokens';
 import { stackEntryOf } from '../lib/stack';
 import { StackTransition } from '../lib/StackTransition';
@@ -7,13 +9,15 @@ import { StackTransition } from '../lib/StackTransition';
 export default function AppLayout() {
   const entry = stackEntryOf(useLocation().pathname);
   return (
-    <StackTransition
-      entry={entry}
-      motion={entry === 'pos' || entry === '(tabs)' ? 'none' : 'slide'}
-      durationMs={250}
-      background={colors.stackBackground}
-    >
-      <Outlet />
-    </StackTransition>
+    <AppShell>
+      <StackTransition
+        entry={entry}
+        motion={entry === 'pos' || entry === '(tabs)' ? 'none' : 'slide'}
+        durationMs={250}
+        background={colors.stackBackground}
+      >
+        <Outlet />
+      </StackTransition>
+    </AppShell>
   );
 }

@@ -1,7 +1,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { startCloud, type RunningCloud } from '../fixtures/cloud';
-import { seedStorage, signInByApi, type CloudSession } from './helpers';
+import { seedStorage, signInByApi, waitForHome, type CloudSession } from './helpers';
 
 describe('boot and session gate in a plain browser', () => {
   let cloud: RunningCloud;
@@ -40,9 +40,8 @@ describe('boot and session gate in a plain browser', () => {
       await route.abort('internetdisconnected');
     });
     await tb.page.goto(`${cloud.url}/`);
-    await tb.page.getByRole('heading', { name: 'Home' }).waitFor({ timeout: 15_000 });
-    expect(new URL(tb.page.url()).pathname).toBe('/');
-    await expect.poll(() => tb?.page.title()).toBe('Home · Tendora Seller');
+    await waitForHome(tb.page);
+    await tb.page.getByText(String(session.seller.store_name)).first().waitFor();
     expect(refused).toContain('/api/v1/sellers/me');
     expect(await tb.page.evaluate(() => localStorage.getItem('auth_token'))).toBe(session.token);
   });
@@ -50,14 +49,17 @@ describe('boot and session gate in a plain browser', () => {
   it('a deep path opens its screen, and an unknown one the not-found screen', async () => {
     tb = await openBrowser({ serviceHost: cloud.url });
     await seedStorage(tb.page, cloud.url, storedSession());
-    await tb.page.goto(`${cloud.url}/settings/printer`);
-    await tb.page.getByRole('heading', { name: 'Receipt printer' }).waitFor({ timeout: 15_000 });
-    await expect.poll(() => tb?.page.title()).toBe('Tendora Seller');
+    await tb.page.goto(`${cloud.url}/purchase-orders/new`);
+    await expect
+      .poll(() => tb?.page.title(), { timeout: 15_000 })
+      .toBe('New purchase order · Tendora Seller');
+    await tb.page.getByRole('progressbar', { name: 'Loading Tendora' }).waitFor({ state: 'detached' });
+    expect(await tb.page.getByRole('heading', { name: 'Page not found' }).count()).toBe(0);
 
     await tb.page.goto(`${cloud.url}/no/such/screen`);
     await tb.page.getByRole('heading', { name: 'Page not found' }).waitFor({ timeout: 15_000 });
     await tb.page.getByRole('button', { name: 'Go to home' }).click();
-    await tb.page.getByRole('heading', { name: 'Home' }).waitFor();
+    await waitForHome(tb.page);
   });
 
   it('with kiosk mode active, /orders returns to the till', async () => {
@@ -90,7 +92,6 @@ describe('boot and session gate in a plain browser', () => {
     const wordmark = tb.page.getByRole('img', { name: 'Tendora' });
     await expect.poll(() => wordmark.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(480);
     release();
-    await tb.page.getByRole('heading', { name: 'Home' }).waitFor({ timeout: 15_000 });
-    expect(await loader.count()).toBe(0);
+    await waitForHome(tb.page);
   });
 });

@@ -8,6 +8,7 @@ import {
   readSyncStore,
   seedStorage,
   signInByApi,
+  waitForHome,
   type CloudSession,
 } from './helpers';
 
@@ -61,7 +62,7 @@ describe('a session whose token expired', () => {
       { token: session.token, seller: JSON.stringify(session.seller) },
     );
     await tb.page.goto(`${cloud.url}/`);
-    await tb.page.getByRole('heading', { name: 'Home' }).waitFor({ timeout: 15_000 });
+    await waitForHome(tb.page);
     await expect
       .poll(
         async () => {

@@ -1,5 +1,6 @@
 // Helpers for the session journeys: a REST sign-in against the local cloud (reading the one-time code
 // from its development outbox) and seeding a page's storage before the client boots.
+import { expect } from 'vitest';
 import type { Page } from 'playwright-core';
 
 export interface CloudSession {
@@ -143,4 +144,11 @@ export function offlineSaleEntry(n: number) {
     tries: 0,
     enqueued_at: Date.now(),
   };
+}
+
+/** The signed-in home screen is up: its path and title, the boot loader gone. */
+export async function waitForHome(page: Page): Promise<void> {
+  await expect.poll(() => page.title(), { timeout: 15_000 }).toBe('Home · Tendora Seller');
+  expect(new URL(page.url()).pathname).toBe('/');
+  await page.getByRole('progressbar', { name: 'Loading Tendora' }).waitFor({ state: 'detached' });
 }
