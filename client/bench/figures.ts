@@ -1,4 +1,5 @@
 import { timeEncodeReceipt, timeRenderInvoice } from '../services/printer/bench';
+import { measureListFilterSort } from '../services/products/bench';
 import { measureFrameDecode } from '../services/scanner/bench';
 import type { Figure } from './figure';
 
@@ -21,5 +22,11 @@ export const figures: Figure[] = [
     unit: 'ms',
     target: 'at most 20 ms',
     measure: async () => timeRenderInvoice(),
+  },
+  {
+    name: 'product list filter and sort (10,000 products), per keystroke',
+    unit: 'ms',
+    target: 'at most 8 ms',
+    measure: async () => measureListFilterSort(),
   },
 ];
