@@ -1,5 +1,0 @@
-import { Placeholder } from '../../lib/Placeholder';
-
-export default function OrdersScreen() {
-  return <Placeholder title="Orders" />;
-}

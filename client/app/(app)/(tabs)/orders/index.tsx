@@ -1,0 +1,288 @@
+// The orders tab: every order of the shop, with filters, search, date ranges, unpaid buckets, figures,
+// bulk actions and CSV export. When the service cannot answer, the unnarrowed list comes from this device.
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useNavigate, useSearchParams } from 'react-router-dom';
+import { Button, Card, TextField, space } from '../../../../components';
+import {
+  failure,
+  LoadMore,
+  Menu,
+  MetricCards,
+  notice,
+  usePagedList,
+  ensureOrderStyles,
+} from '../../../../components/orders';
+import { OfflineSalesBanner } from '../../../../components/sync/OfflineSalesBanner';
+import { orderAPI } from '../../../../services/api';
+import {
+  cacheServes,
+  csvFileName,
+  DATE_RANGES,
+  DEFAULT_COLUMNS,
+  DEFAULT_SORT,
+  downloadCsv,
+  exportSelection,
+  filterTitle,
+  isNarrowed,
+  listPage,
+  listParams,
+  ORDER_FILTERS,
+  orderMetrics,
+  ordersCsv,
+  SEARCH_DELAY_MS,
+  sortOrders,
+  toggleSort,
+  type ColumnSetting,
+  type DateRange,
+  type OrderFilter,
+  type SortState,
+  type TabQuery,
+} from '../../../../services/orders';
+import type { Order } from '../../../../services/records';
+import { cachedOrders, hydrateAll } from '../../../../services/sync';
+import { useResponsive } from '../../../../stores/responsive';
+import { ColumnPanel } from './components/ColumnPanel';
+import { OrderRows } from './components/OrderRows';
+
+ensureOrderStyles();
+
+function useDebounced(value: string, ms: number): string {
+  const [settled, setSettled] = useState(value);
+  useEffect(() => {
+    const timer = setTimeout(() => setSettled(value), ms);
+    return () => clearTimeout(timer);
+  }, [value, ms]);
+  return settled;
+}
+
+export default function OrdersScreen() {
+  const navigate = useNavigate();
+  const { isMobile } = useResponsive();
+  const [params] = useSearchParams();
+  const [bucket, setBucket] = useState<string | null>(() => params.get('unpaid_bucket'));
+  const [filter, setFilter] = useState<OrderFilter>(() => (params.get('unpaid_bucket') ? 'unpaid' : 'all'));
+  const [range, setRange] = useState<DateRange>('all');
+  const [searchText, setSearchText] = useState(() => params.get('q') ?? '');
+  const search = useDebounced(searchText, SEARCH_DELAY_MS).trim();
+  const [sort, setSort] = useState<SortState>(DEFAULT_SORT);
+  const [columns, setColumns] = useState<ColumnSetting[]>(() => DEFAULT_COLUMNS.map((c) => ({ ...c })));
+  const [panelOpen, setPanelOpen] = useState(false);
+  const [selected, setSelected] = useState<Set<string>>(new Set());
+
+  const query = useMemo<TabQuery>(() => ({ filter, search, range, bucket }), [filter, search, range, bucket]);
+  const fetchPage = useCallback(
+    (page: number) =>
+      orderAPI.list(listParams(query, page, new Date())).then(({ data }) => listPage<Order>(data)),
+    [query],
+  );
+  const fallback = useCallback(async () => {
+    if (!cacheServes(query)) return null;
+    await hydrateAll();
+    return cachedOrders(query.filter);
+  }, [query]);
+  const list = usePagedList<Order>(fetchPage, fallback);
+  const { load } = list;
+
+  useEffect(() => load(), [load]);
+
+  // Coming back to the window counts as gaining focus: the same query reloads without the spinner.
+  useEffect(() => {
+    const onVisible = () => {
+      if (document.visibilityState === 'visible') load(true);
+    };
+    document.addEventListener('visibilitychange', onVisible);
+    return () => document.removeEventListener('visibilitychange', onVisible);
+  }, [load]);
+
+  const shown = useMemo(() => sortOrders(list.rows, sort), [list.rows, sort]);
+  const metrics = useMemo(() => orderMetrics(list.rows, list.total), [list.rows, list.total]);
+
+  function chooseFilter(key: OrderFilter) {
+    setBucket(null);
+    setFilter(key);
+    setSelected(new Set());
+  }
+
+  function exportCsv() {
+    const rows = exportSelection(shown, selected);
+    if (rows.length === 0) {
+      notice('No orders', 'There are no orders to export.', 'warning');
+      return;
+    }
+    downloadCsv(ordersCsv(rows), csvFileName('orders', new Date()));
+  }
+
+  async function bulk(action: 'archive' | 'cancel') {
+    const ids = [...selected];
+    if (ids.length === 0) {
+      notice('No selection', 'Select orders first.', 'warning');
+      return;
+    }
+    const results = await Promise.allSettled(ids.map((id) => orderAPI[action](id)));
+    setSelected(new Set());
+    load();
+    if (results.some((r) => r.status === 'rejected')) {
+      failure(
+        'Error',
+        action === 'archive' ? 'Failed to archive some orders.' : 'Failed to cancel some orders.',
+      );
+    }
+  }
+
+  const allSelected = shown.length > 0 && shown.every((o) => selected.has(o._id));
+  const figures = [
+    { label: 'Orders', value: metrics.orders.toLocaleString('en-KE') },
+    { label: 'Items ordered', value: metrics.itemsOrdered.toLocaleString('en-KE') },
+    { label: 'Returns', value: metrics.returns.toLocaleString('en-KE') },
+    { label: 'Orders fulfilled', value: metrics.fulfilled.toLocaleString('en-KE') },
+    { label: 'Orders delivered', value: metrics.delivered.toLocaleString('en-KE') },
+    { label: 'Order to fulfillment time', value: metrics.fulfillmentTime },
+  ];
+  const rangeEntry = DATE_RANGES.find((r) => r.key === range);
+
+  return (
+    <main className="ol-screen td-root">
+      <header className="ol-header">
+        <h1>Orders</h1>
+        <div className="ol-actions">
+          <Menu label="Export" entries={[{ label: 'Export as CSV', onSelect: exportCsv }]} />
+          <Menu
+            label="More actions"
+            entries={[
+              { label: 'Archive selected orders', onSelect: () => void bulk('archive') },
+              { label: 'Cancel selected orders', onSelect: () => void bulk('cancel'), danger: true },
+            ]}
+          />
+          <Button onClick={() => navigate('/create-order')}>Create order</Button>
+        </div>
+      </header>
+
+      <OfflineSalesBanner />
+      <MetricCards label="Order figures" metrics={figures} />
+
+      <Card padding="none">
+        <div className="ol-toolbar">
+          <div className="ol-group">
+            <span className="ol-group-title" id="orders-filter-title">
+              {filterTitle(filter, bucket)}
+            </span>
+            <div className="ol-pills" role="group" aria-labelledby="orders-filter-title">
+              {ORDER_FILTERS.map((f) => (
+                <button
+                  key={f.key}
+                  type="button"
+                  className="ol-pill"
+                  aria-pressed={filter === f.key && !bucket}
+                  onClick={() => chooseFilter(f.key)}
+                >
+                  {f.label}
+                </button>
+              ))}
+            </div>
+          </div>
+          <div className="ol-group">
+            <span className="ol-group-title">{rangeEntry?.subtitle}</span>
+            <div className="ol-pills" role="group" aria-label="Date range">
+              {DATE_RANGES.map((r) => (
+                <button
+                  key={r.key}
+                  type="button"
+                  className="ol-pill"
+                  title={r.subtitle}
+                  aria-pressed={range === r.key}
+                  onClick={() => {
+                    setRange(r.key);
+                    setSelected(new Set());
+                  }}
+                >
+                  {r.label}
+                </button>
+              ))}
+            </div>
+          </div>
+          <div className="ol-search">
+            <TextField
+              label="Search orders"
+              labelHidden
+              placeholder="Search orders"
+              type="search"
+              value={searchText}
+              onChange={setSearchText}
+            />
+          </div>
+          <Button variant="secondary" size="sm" onClick={() => setPanelOpen(true)}>
+            Columns and sort
+          </Button>
+        </div>
+        {list.fromCache ? (
+          <p
+            className="ol-subdued"
+            style={{ margin: 0, padding: `${space[2]}px ${space[4]}px` }}
+            role="status"
+          >
+            Showing orders saved on this device.
+          </p>
+        ) : null}
+        {selected.size > 0 ? (
+          <div
+            style={{
+              display: 'flex',
+              gap: space[3],
+              alignItems: 'center',
+              padding: `${space[2]}px ${space[4]}px`,
+            }}
+          >
+            <span>{selected.size} selected</span>
+            <Button variant="plain" size="sm" onClick={() => setSelected(new Set())}>
+              Deselect all
+            </Button>
+          </div>
+        ) : null}
+        <OrderRows
+          rows={shown}
+          columns={columns}
+          sort={sort}
+          onSortBy={(field) => setSort((s) => toggleSort(s, field))}
+          selected={selected}
+          onSelect={(id, on) =>
+            setSelected((s) => {
+              const next = new Set(s);
+              if (on) next.add(id);
+              else next.delete(id);
+              return next;
+            })
+          }
+          onSelectAll={() => setSelected(allSelected ? new Set() : new Set(shown.map((o) => o._id)))}
+          onOpen={(id) => navigate(`/order/${id}`)}
+          loading={list.loading}
+          failed={list.failed}
+          onRetry={() => load()}
+          compact={isMobile}
+          narrowed={isNarrowed(query)}
+          search={search}
+        />
+        {!list.fromCache && list.rows.length < list.total ? (
+          <>
+            <LoadMore onReach={list.loadMore} loading={list.loadingMore} label="Loading more orders" />
+            {!list.loadingMore ? (
+              <div className="ol-footer" style={{ paddingTop: 0 }}>
+                <Button variant="secondary" size="sm" onClick={list.loadMore}>
+                  Load more orders
+                </Button>
+              </div>
+            ) : null}
+          </>
+        ) : null}
+      </Card>
+
+      <ColumnPanel
+        open={panelOpen}
+        onOpenChange={setPanelOpen}
+        columns={columns}
+        onColumns={setColumns}
+        sort={sort}
+        onSort={setSort}
+      />
+    </main>
+  );
+}
