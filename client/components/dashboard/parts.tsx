@@ -286,7 +286,12 @@ export function QuickActions({
       style={{ display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(140px, 1fr))', gap: space[2] }}
     >
       {actions.map((a) => (
-        <Button key={a.label} variant="secondary" icon={a.icon} onClick={a.onPress}>
+        <Button
+          key={a.label}
+          variant="secondary"
+          icon={<span aria-hidden="true">{a.icon}</span>}
+          onClick={a.onPress}
+        >
           {a.label}
         </Button>
       ))}
