@@ -29,12 +29,12 @@ std::optional<std::int64_t> as_integer(const nlohmann::json& value) {
     return std::nullopt;
 }
 
-std::string range_text(const ArgSpec& spec) {
-    return "an integer from " + std::to_string(spec.min) + " to " + std::to_string(spec.max);
+std::string range_text(const ArgSchema& schema) {
+    return "an integer from " + std::to_string(schema.min) + " to " + std::to_string(schema.max);
 }
 
-std::optional<std::string> check_arg(const ArgSpec& spec, const nlohmann::json& value) {
-    switch (spec.type) {
+std::optional<std::string> check_arg(const ArgSchema& schema, const nlohmann::json& value) {
+    switch (schema.type) {
         case ArgType::Boolean:
             if (!value.is_boolean()) return "must be a boolean";
             return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<std::string> check_arg(const ArgSpec& spec, const nlohmann::json& 
             return std::nullopt;
         case ArgType::Integer: {
             const auto n = as_integer(value);
-            if (!n || *n < spec.min || *n > spec.max) return "must be " + range_text(spec);
+            if (!n || *n < schema.min || *n > schema.max) return "must be " + range_text(schema);
             return std::nullopt;
         }
         case ArgType::Bytes: {
@@ -81,14 +81,14 @@ Result<const Command*> CommandRegistry::check(const std::string& name,
         return Error{"invalid arguments for command " + name +
                      ": expected an object of named arguments"};
     }
-    for (const ArgSpec& spec : command.args) {
-        if (args.is_null() || !present(args, spec.name)) {
-            if (spec.optional) continue;
+    for (const ArgSchema& schema : command.args) {
+        if (args.is_null() || !present(args, schema.name)) {
+            if (schema.optional) continue;
             return Error{"invalid arguments for command " + name + ": missing required argument `" +
-                         spec.name + "`"};
+                         schema.name + "`"};
         }
-        if (auto problem = check_arg(spec, args.at(spec.name))) {
-            return Error{"invalid arguments for command " + name + ": argument `" + spec.name +
+        if (auto problem = check_arg(schema, args.at(schema.name))) {
+            return Error{"invalid arguments for command " + name + ": argument `" + schema.name +
                          "` " + *problem};
         }
     }

@@ -19,7 +19,7 @@ namespace tendora {
 
 enum class ArgType { Boolean, String, Integer, Bytes };
 
-struct ArgSpec {
+struct ArgSchema {
     std::string name;
     ArgType type;
     bool optional = false;
@@ -37,7 +37,7 @@ using CommandBody = std::function<CommandResult(const nlohmann::json& args)>;
 
 struct Command {
     std::string name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgSchema> args;
     CommandBody body;
 };
 

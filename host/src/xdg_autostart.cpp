@@ -41,7 +41,7 @@ bool entry_is_hidden(std::istream& in) {
 }  // namespace
 
 std::string autostart_exec_line(const std::string& executable) {
-    // Inside quotes the desktop entry spec escapes " ` $ \ with a backslash;
+    // Inside quotes a desktop entry escapes " ` $ \ with a backslash;
     // the string escape of the key file then doubles every backslash again.
     std::string quoted = "\"";
     for (char c : executable) {
