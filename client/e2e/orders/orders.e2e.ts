@@ -1,0 +1,159 @@
+import { readFileSync } from 'node:fs';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { offlineSaleEntry } from '../session/helpers';
+import { look, recordListQueries, startOrdersShop, type OrdersShop } from './helpers';
+
+interface OrderReply {
+  _id: string;
+  order_number: string;
+  status?: string;
+  archived?: boolean;
+  etims_sync_status?: string;
+}
+
+describe('orders screens against the local cloud', () => {
+  let shop: OrdersShop;
+
+  beforeAll(async () => {
+    shop = await startOrdersShop();
+  });
+  afterEach(async () => {
+    expect(await shop.closeBrowsers()).toEqual([]);
+  });
+  afterAll(async () => {
+    await shop?.stop();
+  });
+
+  const firstOrders = async (limit = 5) =>
+    (await shop.call<{ orders: OrderReply[]; total: number }>(`/orders?page=1&limit=${limit}`)).orders;
+
+  it('lists a page of 20, sends the chosen filter and exports the loaded rows as CSV', async () => {
+    const tb = await shop.open();
+    const queries = recordListQueries(tb.page);
+    await tb.page.goto(`${shop.cloud.url}/orders`);
+    const table = tb.page.getByRole('table', { name: 'Orders' });
+    await table.getByRole('row').nth(20).waitFor({ timeout: 15_000 });
+    expect(await table.getByRole('row').count()).toBe(21);
+    expect(queries[0]?.get('limit')).toBe('20');
+    expect(queries[0]?.get('filter')).toBe('all');
+    await look(tb.page, 'orders-desktop');
+
+    await tb.page.getByRole('button', { name: 'Unpaid', exact: true }).click();
+    await expect.poll(() => queries.some((q) => q.get('filter') === 'unpaid')).toBe(true);
+    await tb.page.getByRole('button', { name: 'Last 7 days' }).click();
+    await expect.poll(() => queries.some((q) => q.get('created_after') !== null)).toBe(true);
+    await tb.page.getByRole('button', { name: 'All time' }).click();
+    await tb.page.getByRole('button', { name: 'All', exact: true }).click();
+    await table.getByRole('row').nth(20).waitFor();
+
+    // Two chosen rows export in the shown order; the header is the fixed column order.
+    const numbers = await table.locator('tbody tr td:nth-child(2)').allInnerTexts();
+    await table.getByRole('checkbox', { name: `Select order ${numbers[1]}` }).check();
+    await table.getByRole('checkbox', { name: `Select order ${numbers[0]}` }).check();
+    await tb.page.getByRole('button', { name: 'Export' }).click();
+    const [download] = await Promise.all([
+      tb.page.waitForEvent('download'),
+      tb.page.getByRole('menuitem', { name: 'Export as CSV' }).click(),
+    ]);
+    expect(download.suggestedFilename()).toMatch(/^orders-\d{4}-\d{2}-\d{2}\.csv$/);
+    const lines = readFileSync(await download.path(), 'utf8').split('\n');
+    expect(lines[0]).toBe('"Order","Date","Customer","Total","Payment","Fulfillment","Items","Status"');
+    expect(lines.slice(1).map((l) => l.split(',')[0])).toEqual([`"${numbers[0]}"`, `"${numbers[1]}"`]);
+  });
+
+  it('opens an order with a failed eTIMS receipt, retries it and then shows the receipt with a local QR code', async () => {
+    const created = await shop.call<{ order: OrderReply }>('/orders/seller', {
+      body: {
+        items: [{ title: 'Maize flour 2kg', price: 210, quantity: 2 }],
+        item_count: 2,
+        subtotal: 420,
+        total: 420,
+        payment: { status: 'paid', method: 'cash' },
+        etims_sync_status: 'failed',
+        etims_last_error: 'KRA did not answer in time',
+      },
+    });
+    const tb = await shop.open();
+    await tb.page.goto(`${shop.cloud.url}/order/${created.order._id}`);
+    await tb.page.getByRole('heading', { name: created.order.order_number }).waitFor({ timeout: 15_000 });
+    await tb.page.getByText('eTIMS Failed').waitFor();
+    await tb.page.getByText('KRA did not answer in time').waitFor();
+    await tb.page.getByText('We will retry automatically. You can also retry now.').waitFor();
+    await look(tb.page, 'order-desktop');
+
+    await tb.page.getByRole('button', { name: 'Retry eTIMS sync' }).click();
+    await tb.page.getByText('eTIMS Pending').waitFor();
+    await expect
+      .poll(async () => (await shop.call<OrderReply>(`/orders/${created.order._id}`)).etims_sync_status, {
+        timeout: 10_000,
+      })
+      .toBe('synced');
+    await tb.page.reload();
+    await tb.page.getByText('eTIMS Synced').waitFor({ timeout: 15_000 });
+    await tb.page.getByRole('img', { name: 'eTIMS receipt QR code' }).waitFor();
+    expect(await tb.page.getByRole('link', { name: 'Verify on KRA' }).getAttribute('href')).toMatch(
+      /^http:\/\/127\.0\.0\.1:\d+\/r\//,
+    );
+    await tb.page.setViewportSize({ width: 390, height: 844 });
+    await look(tb.page, 'order-mobile');
+  });
+
+  it('archives an order from its detail and brings it back from the archived list', async () => {
+    const [order] = await firstOrders(1);
+    if (!order) throw new Error('the demo shop has no orders');
+    const tb = await shop.open();
+    await tb.page.goto(`${shop.cloud.url}/order/${order._id}`);
+    await tb.page.getByRole('heading', { name: order.order_number }).waitFor({ timeout: 15_000 });
+    await tb.page.getByRole('button', { name: 'More actions' }).click();
+    await tb.page.getByRole('menuitem', { name: 'Archive order' }).click();
+    const dialog = tb.page.getByRole('alertdialog', { name: 'Archive order' });
+    await dialog
+      .getByText(`Archive order ${order.order_number}? It will be hidden from the active orders list.`)
+      .waitFor();
+    await dialog.getByRole('button', { name: 'Archive' }).click();
+    await expect.poll(async () => (await shop.call<OrderReply>(`/orders/${order._id}`)).archived).toBe(true);
+    await tb.page.getByRole('button', { name: 'More actions' }).click();
+    await tb.page.getByRole('menuitem', { name: 'Unarchive order' }).waitFor();
+    await tb.page.keyboard.press('Escape');
+
+    await tb.page.goto(`${shop.cloud.url}/archived-orders`);
+    const list = tb.page.getByRole('list', { name: 'Archived orders' });
+    await list.getByText(order.order_number).waitFor({ timeout: 15_000 });
+    await tb.page.getByRole('button', { name: `Unarchive ${order.order_number}` }).click();
+    await tb.page
+      .getByRole('alertdialog', { name: 'Unarchive order?' })
+      .getByRole('button', { name: 'Unarchive' })
+      .click();
+    await list.getByText(order.order_number).waitFor({ state: 'detached' });
+    await expect.poll(async () => (await shop.call<OrderReply>(`/orders/${order._id}`)).archived).toBe(false);
+  });
+
+  it('with the network cut, lists the orders on this device under the offline-sales banner, and opens a queued sale', async () => {
+    const served = await firstOrders(3);
+    const sales = [offlineSaleEntry(1), offlineSaleEntry(2)];
+    const tb = await shop.open({
+      viewport: { width: 390, height: 844 },
+      syncStore: {
+        'table.orders': { rows: [...served, ...sales.map((s) => s.row)] },
+        outbox: sales,
+      },
+      beforeBoot: async (b) => {
+        await b.context.route('**/api/**', (route) => route.abort('internetdisconnected'));
+      },
+    });
+    await tb.page.goto(`${shop.cloud.url}/orders`);
+    await tb.page.getByRole('status', { name: '2 sales recorded offline' }).waitFor({ timeout: 15_000 });
+    await tb.page.getByText('Showing orders saved on this device.').waitFor();
+    const cards = tb.page.getByRole('list', { name: 'Orders' });
+    for (const number of ['OFF-E2E1', 'OFF-E2E2', ...served.map((o) => o.order_number)]) {
+      await cards.getByRole('link', { name: number }).waitFor();
+    }
+    await look(tb.page, 'orders-mobile-offline');
+
+    // A queued sale opens by its client id too, from the copy on this device.
+    await tb.page.goto(`${shop.cloud.url}/order/${sales[0]?.row.client_uuid ?? ''}`);
+    await tb.page.getByRole('heading', { name: 'OFF-E2E1' }).waitFor({ timeout: 15_000 });
+    await tb.page.getByText('Showing the copy saved on this device.').waitFor();
+    await look(tb.page, 'order-mobile-offline');
+  });
+});
