@@ -108,6 +108,32 @@ describe('navigation shell against the local cloud', () => {
     await expect.poll(() => bell.getAttribute('aria-label'), { timeout: 10_000 }).toBe('Notifications');
   });
 
+  it('keeps a dirty form on screen against the back button and links until Save or Discard', async () => {
+    const page = await open(1280);
+    await page.getByRole('navigation', { name: 'Main' }).waitFor();
+    await page.evaluate(() => {
+      history.pushState(history.state, '', '/form');
+      dispatchEvent(new PopStateEvent('popstate', { state: history.state }));
+    });
+    const field = page.getByRole('textbox', { name: 'Store name' });
+    await field.fill('Duka Kubwa');
+    const bar = page.getByRole('region', { name: 'Unsaved changes' });
+    await bar.getByText('Unsaved changes').waitFor();
+
+    await page.goBack();
+    await page.waitForTimeout(300);
+    expect(new URL(page.url()).pathname).toBe('/form');
+    await page.getByRole('link', { name: 'Go to orders' }).click();
+    await page.waitForTimeout(300);
+    expect(new URL(page.url()).pathname).toBe('/form');
+    expect(await field.inputValue()).toBe('Duka Kubwa');
+
+    await bar.getByRole('button', { name: 'Save' }).click();
+    await expect.poll(() => bar.getByText('Unsaved changes').count()).toBe(0);
+    await page.getByRole('link', { name: 'Go to orders' }).click();
+    await expect.poll(() => new URL(page.url()).pathname).toBe('/orders');
+  });
+
   it('gives 1023 px the compact frame and 1024 px the desktop frame', async () => {
     const page = await open(1023);
     await page.getByRole('navigation', { name: 'Tabs' }).waitFor();

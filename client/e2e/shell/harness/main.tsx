@@ -4,13 +4,14 @@ import '@fontsource/plus-jakarta-sans/400.css';
 import '@fontsource/plus-jakarta-sans/600.css';
 import '@fontsource/plus-jakarta-sans/700.css';
 import '@fontsource/plus-jakarta-sans/800.css';
-import { StrictMode, useEffect } from 'react';
+import { StrictMode, useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { createBrowserRouter, Outlet, RouterProvider, useLocation, useParams } from 'react-router-dom';
+import { createBrowserRouter, Link, Outlet, RouterProvider, useLocation, useParams } from 'react-router-dom';
 import HomeScreen from '../../../app/(app)/(tabs)/index';
 import NotificationsScreen from '../../../app/(app)/notifications';
 import { AppShell } from '../../../components/shell';
 import { useAuthStore } from '../../../stores/auth';
+import { useUnsavedChanges } from '../../../stores/unsavedChanges';
 
 function Signed() {
   const ready = useAuthStore((s) => s.isReady);
@@ -32,6 +33,26 @@ function ProductStub() {
   return <h1>Product {id}</h1>;
 }
 
+// An editing screen: a saved name and the draft the field holds.
+function FormStub() {
+  const [saved, setSaved] = useState('Duka');
+  const [draft, setDraft] = useState('Duka');
+  useUnsavedChanges({
+    isDirty: draft !== saved,
+    onSave: () => setSaved(draft),
+    onDiscard: () => setDraft(saved),
+  });
+  return (
+    <main>
+      <h1>Edit store name</h1>
+      <label>
+        Store name <input value={draft} onChange={(e) => setDraft(e.target.value)} />
+      </label>
+      <Link to="/orders">Go to orders</Link>
+    </main>
+  );
+}
+
 function Stub() {
   return <h1>Screen {useLocation().pathname}</h1>;
 }
@@ -44,6 +65,7 @@ const router = createBrowserRouter([
       { index: true, Component: HomeScreen },
       { path: 'notifications', Component: NotificationsScreen },
       { path: 'product/:id', Component: ProductStub },
+      { path: 'form', Component: FormStub },
       { path: '*', Component: Stub },
     ],
   },
