@@ -1,0 +1,245 @@
+// The add dialog: one product's variants and quantity, in single or multi-select mode.
+import { useState } from 'react';
+import { Button, Dialog } from '../../../../components';
+import { fmtMoney } from '../../../../services/money';
+import type { Product, ProductVariant } from '../../../../services/records';
+import {
+  bankQuantity,
+  chosenVariant,
+  confirmButton,
+  confirmLines,
+  inStock,
+  matchedVariant,
+  openAddDialog,
+  pickValue,
+  setBank,
+  setQuantity,
+  tapTile,
+  unitPriceLine,
+  valueOutOfStock,
+  type AddDialogState,
+} from '../../../../services/till/addDialog';
+import type { CartLine } from '../../../../services/till/cart';
+
+export interface AddDialogProps {
+  product: Product;
+  editing: CartLine | null;
+  onConfirm: (lines: CartLine[], replaces: string | null) => void;
+  onRemove: (key: string) => void;
+  onClose: () => void;
+}
+
+function stockText(v: ProductVariant, short: boolean): { text: string; tone: string } | null {
+  if (typeof v.stock !== 'number') return null;
+  if (v.stock <= 0) return { text: short ? 'Out' : 'Out of stock', tone: 'pos-red' };
+  return { text: `${v.stock} left`, tone: v.stock <= 5 ? 'pos-amber' : 'pos-green' };
+}
+
+function Stepper({
+  value,
+  min,
+  onChange,
+  label,
+}: {
+  value: number;
+  min: number;
+  onChange: (n: number) => void;
+  label: string;
+}) {
+  const [text, setText] = useState<string | null>(null);
+  return (
+    <span className="pos-stepper">
+      <button
+        type="button"
+        aria-label={value <= 1 && min === 0 ? `Remove ${label}` : `Fewer ${label}`}
+        disabled={value <= min}
+        onClick={() => onChange(value - 1)}
+      >
+        {value <= 1 && min === 0 ? '🗑' : '−'}
+      </button>
+      <input
+        className="pos-input"
+        inputMode="numeric"
+        aria-label={`Quantity of ${label}`}
+        value={text ?? String(value)}
+        onChange={(e) => setText(e.target.value.replace(/\D/g, ''))}
+        onBlur={() => {
+          if (text !== null) onChange(text === '' ? 1 : Number(text));
+          setText(null);
+        }}
+      />
+      <button type="button" aria-label={`More ${label}`} onClick={() => onChange(value + 1)}>
+        +
+      </button>
+    </span>
+  );
+}
+
+export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: AddDialogProps) {
+  const [d, setD] = useState<AddDialogState>(() => openAddDialog(product, editing));
+  const matched = matchedVariant(d);
+  const button = confirmButton(d);
+  const nameOf = (id: string) => d.variants.find((v) => v._id === id)?.name ?? '';
+
+  const confirm = () => {
+    const { lines, replaces } = confirmLines(d);
+    if (lines.length) onConfirm(lines, replaces);
+    onClose();
+  };
+
+  return (
+    <Dialog
+      open
+      onOpenChange={(open) => !open && onClose()}
+      title={product.title ?? 'Product'}
+      description={unitPriceLine(d)}
+      footer={
+        <>
+          {editing ? (
+            <Button
+              variant="destructive"
+              onClick={() => {
+                onRemove(editing.key);
+                onClose();
+              }}
+            >
+              Remove
+            </Button>
+          ) : null}
+          <Button disabled={button.disabled} onClick={confirm}>
+            {button.label}
+          </Button>
+        </>
+      }
+    >
+      <div className="pos-dialog-stack">
+        {d.matrix
+          ? d.matrix.axes.map((axis, i) => (
+              <div key={axis.name} className="pos-dialog-stack" style={{ gap: 6 }}>
+                <span className="pos-field-label">{`${axis.name.toUpperCase()}  ·  ${d.selection[i] ?? ''}`}</span>
+                <div className="pos-filters" role="group" aria-label={axis.name}>
+                  {axis.values.map((value) => (
+                    <button
+                      key={value}
+                      type="button"
+                      className="pos-chip"
+                      aria-pressed={d.selection[i] === value}
+                      data-out={valueOutOfStock(d, i, value)}
+                      onClick={() => setD((s) => pickValue(s, i, value))}
+                    >
+                      {value}
+                    </button>
+                  ))}
+                </div>
+              </div>
+            ))
+          : null}
+        {d.matrix && matched ? (
+          <div className="pos-match">
+            <div>
+              <div style={{ fontWeight: 700 }}>{matched.name}</div>
+              <div>
+                {fmtMoney(matched.price ?? product.price ?? 0)}{' '}
+                {stockText(matched, false) ? (
+                  <span className={stockText(matched, false)?.tone}>{stockText(matched, false)?.text}</span>
+                ) : null}
+              </div>
+            </div>
+            {d.mode === 'multi' ? (
+              d.bank.some((e) => e.variantId === matched._id) ? (
+                <Stepper
+                  label={matched.name ?? ''}
+                  min={0}
+                  value={d.bank.find((e) => e.variantId === matched._id)?.quantity ?? 0}
+                  onChange={(n) => setD((s) => setBank(s, matched._id ?? '', n))}
+                />
+              ) : (
+                <Button
+                  variant="secondary"
+                  disabled={!inStock(matched)}
+                  onClick={() => setD((s) => setBank(s, matched._id ?? '', 1))}
+                >
+                  Add
+                </Button>
+              )
+            ) : null}
+          </div>
+        ) : null}
+        {d.matrix && d.mode === 'multi' && d.bank.length ? (
+          <div className="pos-dialog-stack" style={{ gap: 6 }}>
+            <span className="pos-field-label">{`SELECTED  ·  ${bankQuantity(d)}`}</span>
+            <div className="pos-bank">
+              {d.bank.map((e) => (
+                <span key={e.variantId} className="pos-bank-chip">
+                  <button
+                    type="button"
+                    onClick={() =>
+                      setD((s) => ({ ...s, selection: s.matrix?.parts[e.variantId] ?? s.selection }))
+                    }
+                  >
+                    {`${e.quantity} × ${nameOf(e.variantId)}`}
+                  </button>
+                  <button
+                    type="button"
+                    aria-label={`Remove ${nameOf(e.variantId)}`}
+                    onClick={() => setD((s) => setBank(s, e.variantId, 0))}
+                  >
+                    ×
+                  </button>
+                </span>
+              ))}
+            </div>
+          </div>
+        ) : null}
+        {!d.matrix && d.variants.length ? (
+          <div className="pos-dialog-stack" style={{ gap: 6 }}>
+            <span className="pos-field-label">
+              {`${d.variants.length} OPTIONS${d.mode === 'multi' ? '  ·  SELECT ONE OR MORE' : ''}`}
+            </span>
+            <div className="pos-variant-tiles">
+              {d.variants.map((v) => {
+                const stock = stockText(v, true);
+                const entry = d.bank.find((e) => e.variantId === v._id);
+                const selected = d.mode === 'multi' ? !!entry : chosenVariant(d)?._id === v._id;
+                return (
+                  <div key={v._id} className="pos-dialog-stack" style={{ gap: 4 }}>
+                    <button
+                      type="button"
+                      className="pos-variant-tile"
+                      aria-pressed={selected}
+                      disabled={!inStock(v)}
+                      onClick={() => setD((s) => tapTile(s, v._id ?? ''))}
+                    >
+                      <strong>{v.name}</strong>
+                      <span>{fmtMoney(v.price ?? product.price ?? 0)}</span>
+                      {stock ? <span className={stock.tone}>{stock.text}</span> : null}
+                    </button>
+                    {entry ? (
+                      <Stepper
+                        label={v.name ?? ''}
+                        min={0}
+                        value={entry.quantity}
+                        onChange={(n) => setD((s) => setBank(s, v._id ?? '', n))}
+                      />
+                    ) : null}
+                  </div>
+                );
+              })}
+            </div>
+          </div>
+        ) : null}
+        {d.mode === 'single' ? (
+          <div className="pos-dialog-stack" style={{ gap: 6 }}>
+            <span className="pos-field-label">QUANTITY</span>
+            <Stepper
+              label={product.title ?? 'items'}
+              min={1}
+              value={d.quantity}
+              onChange={(n) => setD((s) => setQuantity(s, n))}
+            />
+          </div>
+        ) : null}
+      </div>
+    </Dialog>
+  );
+}

@@ -1,0 +1,378 @@
+// The till: product grid and cart, the sales and customers tabs, the branch chooser and kiosk mode.
+// It reads only the local tables for products, customers and sales, so it sells with the network down.
+import { useCallback, useEffect, useRef, useState, type CSSProperties } from 'react';
+import { useNavigate } from 'react-router-dom';
+import { KioskPinModal } from '../../../components/kiosk/KioskPinModal';
+import { useKioskPalette, useKioskTheme } from '../../../components/kiosk/useKioskTheme';
+import { fmtMoney, type FeeSeller } from '../../../services/money';
+import type { Product } from '../../../services/records';
+import { CameraScannerModal } from '../../../services/scanner/CameraScannerModal';
+import { preloadScanSounds } from '../../../services/scanner/sounds';
+import { useBarcodeScanner } from '../../../services/scanner/useBarcodeScanner';
+import { readTable, useSyncStatus } from '../../../services/sync';
+import { cartTotals, badgeCount, type CartLine } from '../../../services/till/cart';
+import { KIOSK_IDLE_CHECK_MS, idleExpired } from '../../../services/till/idle';
+import { scanOutcome } from '../../../services/till/scan';
+import { useAuthStore } from '../../../stores/auth';
+import { useKioskStore } from '../../../stores/kiosk';
+import { usePrinterStore } from '../../../stores/printer';
+import { useCartStore, useTillLocation } from '../../../stores/till';
+import { AddDialog } from './components/AddDialog';
+import { BranchChooser } from './components/BranchChooser';
+import { CartPanel } from './components/CartPanel';
+import { CustomerPicker, CustomersTab } from './components/CustomerPicker';
+import { OrdersTab } from './components/OrdersTab';
+import { ProductGrid } from './components/ProductGrid';
+import { ScanToast, type ScanToastData } from './components/ScanToast';
+import { Sheet } from '../../../components';
+import { TenderSheet } from './components/TenderSheet';
+import { connectionDotColor, tillLayout, type TillTab } from './model';
+import { ensureTillStyles } from './components/styles';
+
+ensureTillStyles();
+
+const SLIDE_MS = 300;
+
+function useWindowWidth(): number {
+  const [width, setWidth] = useState(() => window.innerWidth);
+  useEffect(() => {
+    const on = () => setWidth(window.innerWidth);
+    window.addEventListener('resize', on);
+    return () => window.removeEventListener('resize', on);
+  }, []);
+  return width;
+}
+
+function NavButton({
+  label,
+  icon,
+  current,
+  badge,
+  dot,
+  onClick,
+}: {
+  label: string;
+  icon: string;
+  current?: boolean;
+  badge?: string | null;
+  dot?: string | null;
+  onClick: () => void;
+}) {
+  return (
+    <button type="button" className="pos-nav" aria-current={current ? 'page' : undefined} onClick={onClick}>
+      <span className="pos-nav-icon" aria-hidden="true">
+        {icon}
+      </span>
+      {label}
+      {badge ? <span className="pos-nav-badge">{badge}</span> : null}
+      {dot ? <span className="pos-dot" style={{ background: dot }} aria-hidden="true" /> : null}
+    </button>
+  );
+}
+
+export default function PointOfSaleScreen() {
+  const navigate = useNavigate();
+  const seller = useAuthStore((s) => s.seller);
+  const kiosk = useKioskStore((s) => s.active);
+  const palette = useKioskPalette();
+  const cart = useCartStore((s) => s.cart);
+  const dispatch = useCartStore((s) => s.dispatch);
+  const locations = useTillLocation((s) => s.locations);
+  const status = useSyncStatus();
+  const width = useWindowWidth();
+
+  const [chosenTab, setTab] = useState<TillTab>('sell');
+  // Kiosk mode has only the sell tab.
+  const tab: TillTab = kiosk ? 'sell' : chosenTab;
+  const [adding, setAdding] = useState<{ product: Product; editing: CartLine | null } | null>(null);
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const [tenderOpen, setTenderOpen] = useState(false);
+  const [cartSheetOpen, setCartSheetOpen] = useState(false);
+  const [cameraOpen, setCameraOpen] = useState(false);
+  const [branchOpen, setBranchOpen] = useState(false);
+  const [pinMode, setPinMode] = useState<'activate' | 'unlock' | null>(null);
+  const [toast, setToast] = useState<ScanToastData | null>(null);
+  const [leaving, setLeaving] = useState(false);
+  const lastActivity = useRef(0);
+  const paymentInFlight = useRef(false);
+
+  const layout = tillLayout(width, kiosk);
+  const totals = cartTotals(cart);
+  const dot = connectionDotColor(status);
+
+  useEffect(() => {
+    void useTillLocation.getState().hydrate();
+    usePrinterStore.getState().hydrate();
+    useKioskStore.getState().hydrate();
+    preloadScanSounds();
+  }, []);
+  useEffect(() => {
+    if (kiosk) void useKioskTheme.getState().hydrate();
+  }, [kiosk]);
+
+  const resetSale = useCallback(() => {
+    setAdding(null);
+    setPickerOpen(false);
+    setTenderOpen(false);
+    setCartSheetOpen(false);
+    setCameraOpen(false);
+    setBranchOpen(false);
+    dispatch({ type: 'reset' });
+    setTab('sell');
+  }, [dispatch]);
+
+  // The kiosk starts over after 90 s without a touch, unless a payment is under way.
+  useEffect(() => {
+    if (!kiosk) return;
+    lastActivity.current = Date.now();
+    const timer = setInterval(() => {
+      if (idleExpired(lastActivity.current, Date.now(), paymentInFlight.current)) {
+        lastActivity.current = Date.now();
+        setPinMode(null);
+        resetSale();
+      }
+    }, KIOSK_IDLE_CHECK_MS);
+    return () => clearInterval(timer);
+  }, [kiosk, resetSale]);
+
+  const showToast = useCallback(
+    (t: Omit<ScanToastData, 'id'>) => setToast({ ...t, id: Date.now() + Math.random() }),
+    [],
+  );
+  const clearToast = useCallback(() => setToast(null), []);
+
+  const onScan = useCallback(
+    (code: string) => {
+      const outcome = scanOutcome(readTable('products'), code);
+      switch (outcome.kind) {
+        case 'ignore':
+          return;
+        case 'miss':
+          showToast({ kind: 'miss', title: 'Unknown code', subtitle: outcome.code });
+          return;
+        case 'choose':
+          setTab('sell');
+          setAdding({ product: outcome.product, editing: null });
+          showToast({ kind: 'ok', title: 'Choose variant', subtitle: outcome.product.title ?? '' });
+          return;
+        case 'add':
+          dispatch({ type: 'scan', line: outcome.line });
+          setTab('sell');
+          showToast({ kind: 'ok', title: outcome.title, subtitle: outcome.subtitle });
+      }
+    },
+    [dispatch, showToast],
+  );
+
+  const dialogOpen =
+    !!adding || pickerOpen || tenderOpen || cameraOpen || branchOpen || pinMode !== null || cartSheetOpen;
+  useBarcodeScanner(tab === 'sell' && !dialogOpen, onScan);
+
+  const pick = useCallback((product: Product) => setAdding({ product, editing: null }), []);
+  const openCamera = useCallback(() => setCameraOpen(true), []);
+  const editLine = (line: CartLine) => {
+    const product = readTable('products').find((p) => p._id === line.product_id);
+    if (product) setAdding({ product, editing: line });
+  };
+
+  const exit = () => {
+    setLeaving(true);
+    setTimeout(() => {
+      const idx = (window.history.state as { idx?: number } | null)?.idx ?? 0;
+      if (idx > 0) void navigate(-1);
+      else void navigate('/', { replace: true });
+    }, SLIDE_MS);
+  };
+
+  const cartPanel = (full: boolean) => (
+    <CartPanel
+      full={full}
+      lines={cart.lines}
+      customer={cart.customer}
+      discount={cart.discount}
+      note={cart.note}
+      kiosk={kiosk}
+      seller={seller as FeeSeller | null}
+      onDiscount={(discount) => dispatch({ type: 'discount', discount })}
+      onNote={(note) => dispatch({ type: 'note', note })}
+      onEditLine={editLine}
+      onPickCustomer={() => setPickerOpen(true)}
+      onClearCustomer={() => dispatch({ type: 'customer', customer: null })}
+      onCharge={() => setTenderOpen(true)}
+      onClear={() => dispatch({ type: 'clear' })}
+    />
+  );
+
+  const navItems = (
+    <>
+      <NavButton
+        label="Sell"
+        icon="🛒"
+        current={tab === 'sell'}
+        badge={totals.itemCount > 0 ? badgeCount(totals.itemCount) : null}
+        onClick={() => setTab('sell')}
+      />
+      <NavButton label="Orders" icon="🧾" current={tab === 'orders'} onClick={() => setTab('orders')} />
+      <NavButton
+        label="Customers"
+        icon="👥"
+        current={tab === 'customers'}
+        onClick={() => setTab('customers')}
+      />
+      {layout === 'wide' ? <div className="pos-rail-spacer" /> : null}
+      {layout === 'wide' ? (
+        <span
+          className="pos-nav"
+          role="img"
+          aria-label={status.forcedOffline ? 'Offline mode' : status.online ? 'Online' : 'Offline'}
+        >
+          <span className="pos-dot" style={{ background: dot, position: 'static' }} />
+        </span>
+      ) : null}
+      {locations.length >= 2 ? (
+        <NavButton label="Branch" icon="🏬" onClick={() => setBranchOpen(true)} />
+      ) : null}
+      <NavButton label="Kiosk" icon="🔒" onClick={() => setPinMode('activate')} />
+      <NavButton label="Exit" icon="⎋" dot={layout === 'narrow' ? dot : null} onClick={exit} />
+    </>
+  );
+
+  const rootStyle = palette
+    ? ({
+        '--pos-frame': palette.frame,
+        '--pos-on-frame': palette.onFrame,
+        '--pos-on-frame-faded': palette.onFrameFaded,
+        '--pos-overlay': palette.overlay,
+        '--pos-soft': palette.soft,
+        '--pos-soft-text': palette.softText,
+        background: palette.soft,
+      } as CSSProperties)
+    : undefined;
+
+  const hasLines = cart.lines.length > 0;
+  const sideCart = (layout === 'wide' || (kiosk && width >= 900)) && hasLines;
+  const barCart = !sideCart && hasLines && tab === 'sell';
+  const logo = (seller?.logo as { url?: string } | null | undefined)?.url;
+
+  return (
+    <div
+      className="pos-root td-root"
+      data-layout={layout}
+      data-kiosk={kiosk}
+      data-leaving={leaving}
+      style={rootStyle}
+      onPointerDownCapture={() => (lastActivity.current = Date.now())}
+      onKeyDownCapture={() => (lastActivity.current = Date.now())}
+    >
+      {kiosk ? (
+        <header className="pos-kiosk-header">
+          {logo ? (
+            <img className="pos-kiosk-logo" src={logo} alt="" />
+          ) : (
+            <span className="pos-kiosk-logo" aria-hidden="true">
+              🏪
+            </span>
+          )}
+          <div>
+            <h1 className="pos-kiosk-name">{seller?.store_name || 'Order here'}</h1>
+            <p className="pos-kiosk-hint">Tap items to add them to your order</p>
+          </div>
+          <button type="button" className="pos-kiosk-lock" onClick={() => setPinMode('unlock')}>
+            🔒 Staff exit
+            <span className="pos-dot" style={{ background: dot }} aria-hidden="true" />
+          </button>
+        </header>
+      ) : layout === 'wide' ? (
+        <nav className="pos-rail" aria-label="Till">
+          {navItems}
+        </nav>
+      ) : null}
+
+      <div className="pos-main">
+        {tab === 'sell' ? (
+          <ProductGrid
+            key={seller?._id ?? ''}
+            kiosk={kiosk}
+            onPick={pick}
+            onCamera={kiosk ? undefined : openCamera}
+          />
+        ) : tab === 'orders' ? (
+          <OrdersTab />
+        ) : (
+          <CustomersTab
+            selected={cart.customer}
+            onChoose={(customer) => {
+              dispatch({ type: 'customer', customer });
+              setTab('sell');
+            }}
+          />
+        )}
+        {sideCart && tab === 'sell' ? cartPanel(false) : null}
+      </div>
+
+      {barCart ? (
+        <div className="pos-floating" aria-label="Cart summary">
+          <span className="pos-floating-text">{`${totals.itemCount} items · ${fmtMoney(totals.total)}`}</span>
+          <button type="button" onClick={() => setCartSheetOpen(true)}>
+            {kiosk ? 'Review' : 'View cart'}
+          </button>
+          {kiosk ? (
+            <button type="button" data-pay="true" onClick={() => setTenderOpen(true)}>
+              PAY
+            </button>
+          ) : null}
+        </div>
+      ) : null}
+
+      {layout === 'narrow' ? (
+        <nav className="pos-bottom" aria-label="Till">
+          {navItems}
+        </nav>
+      ) : null}
+
+      <Sheet open={cartSheetOpen} onOpenChange={setCartSheetOpen} title={kiosk ? 'My Order' : 'Cart'}>
+        {cartPanel(true)}
+      </Sheet>
+
+      {adding ? (
+        <AddDialog
+          key={`${adding.product._id}:${adding.editing?.key ?? ''}`}
+          product={adding.product}
+          editing={adding.editing}
+          onConfirm={(lines, replaces) => dispatch({ type: 'write', lines, replaces })}
+          onRemove={(key) => dispatch({ type: 'remove', key })}
+          onClose={() => setAdding(null)}
+        />
+      ) : null}
+      {!kiosk ? (
+        <CustomerPicker
+          visible={pickerOpen}
+          selected={cart.customer}
+          onChoose={(customer) => dispatch({ type: 'customer', customer })}
+          onClose={() => setPickerOpen(false)}
+        />
+      ) : null}
+      <TenderSheet
+        visible={tenderOpen}
+        lines={cart.lines}
+        customer={cart.customer}
+        discount={cart.discount}
+        note={cart.note}
+        sellerId={seller?._id ?? ''}
+        kiosk={kiosk}
+        onClose={() => setTenderOpen(false)}
+        onComplete={resetSale}
+        onPaymentInFlight={(on) => {
+          paymentInFlight.current = on;
+          lastActivity.current = Date.now();
+        }}
+      />
+      <CameraScannerModal visible={cameraOpen} onClose={() => setCameraOpen(false)} onScan={onScan} />
+      <BranchChooser open={branchOpen} onClose={() => setBranchOpen(false)} />
+      {pinMode ? (
+        <KioskPinModal mode={pinMode} onClose={() => setPinMode(null)} onDone={() => setPinMode(null)} />
+      ) : null}
+      <ScanToast toast={toast} onDone={clearToast} />
+    </div>
+  );
+}
