@@ -2,17 +2,22 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { invokeHost, isDesktopHost, type HostBridge } from './bridge';
 import { notify } from './notify';
 
-function installHost(invoke: HostBridge['invoke'], sendNotification = vi.fn(async () => undefined)) {
+function installHost(
+  invoke: HostBridge['invoke'],
+  permission: { granted: boolean; answer: string } = { granted: true, answer: 'granted' },
+) {
+  const sendNotification = vi.fn(async (_options: { title: string; body?: string }) => undefined);
+  const requestPermission = vi.fn(async () => permission.answer);
   window.tendoraHost = {
     app: { name: 'Tendora', version: '1.7.0' },
     invoke,
     notification: {
-      isPermissionGranted: async () => true,
-      requestPermission: async () => 'granted',
+      isPermissionGranted: async () => permission.granted,
+      requestPermission,
       sendNotification,
     },
   };
-  return sendNotification;
+  return { sendNotification, requestPermission };
 }
 
 afterEach(() => {
@@ -38,12 +43,42 @@ describe('host bridge', () => {
       'could not reach printer at 10.0.0.5:9100 - timed out',
     );
   });
+});
 
-  it('notifies through the host and never fails', async () => {
-    const send = installHost(async () => null);
+describe('notify', () => {
+  it('shows through the host and never fails', async () => {
+    const { sendNotification, requestPermission } = installHost(async () => null);
     await notify('Sales synced', '2 offline sales reached the service');
-    expect(send).toHaveBeenCalledWith({ title: 'Sales synced', body: '2 offline sales reached the service' });
-    send.mockRejectedValueOnce(new Error('no daemon'));
+    expect(sendNotification).toHaveBeenCalledWith({
+      title: 'Sales synced',
+      body: '2 offline sales reached the service',
+    });
+    expect(requestPermission).not.toHaveBeenCalled();
+    sendNotification.mockRejectedValueOnce(new Error('no daemon'));
     await expect(notify('a', 'b')).resolves.toBeUndefined();
+  });
+
+  it.each([
+    ['granted on request', 'granted', 1],
+    ['refused on request', 'denied', 0],
+    ['answered with anything else', 'default', 0],
+  ])('asks the host for permission first and shows only when %s', async (_case, answer, shown) => {
+    const { sendNotification, requestPermission } = installHost(async () => null, { granted: false, answer });
+    await notify('t', 'b');
+    expect(requestPermission).toHaveBeenCalledTimes(1);
+    expect(sendNotification).toHaveBeenCalledTimes(shown);
+  });
+
+  it('in a plain browser shows nothing and asks nothing without an earlier grant', async () => {
+    const shown = vi.fn();
+    const request = vi.fn();
+    vi.stubGlobal(
+      'Notification',
+      Object.assign(shown, { permission: 'default', requestPermission: request }),
+    );
+    await notify('t', 'b');
+    expect(shown).not.toHaveBeenCalled();
+    expect(request).not.toHaveBeenCalled();
+    vi.unstubAllGlobals();
   });
 });

@@ -10,7 +10,7 @@ export interface HostNotifications {
 export interface HostBridge {
   app: { name: string; version: string };
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-  notification: HostNotifications;
+  notification?: HostNotifications;
 }
 
 declare global {

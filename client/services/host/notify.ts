@@ -6,9 +6,14 @@ export async function notify(title: string, body: string): Promise<void> {
   try {
     const host = hostBridge();
     if (host) {
-      await host.notification.sendNotification({ title, body });
+      const facility = host.notification;
+      if (!facility) return;
+      const granted =
+        (await facility.isPermissionGranted()) || (await facility.requestPermission()) === 'granted';
+      if (granted) await facility.sendNotification({ title, body });
       return;
     }
+    // A plain browser is never asked here; only an earlier grant counts.
     if (typeof Notification !== 'undefined' && Notification.permission === 'granted') {
       new Notification(title, { body });
     }
