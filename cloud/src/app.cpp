@@ -182,6 +182,9 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_staff_routes(*app);
   add_sync_routes(*app);
   add_pos_routes(*app);
+  add_customer_routes(*app);
+  add_order_routes(*app);
+  add_notification_routes(*app);
   add_resource_routes(*app);
   add_dev_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.

@@ -101,6 +101,9 @@ void add_auth_routes(App& app);
 void add_staff_routes(App& app);
 void add_sync_routes(App& app);
 void add_pos_routes(App& app);
+void add_customer_routes(App& app);
+void add_order_routes(App& app);
+void add_notification_routes(App& app);
 void add_resource_routes(App& app);
 void add_dev_routes(App& app);
 

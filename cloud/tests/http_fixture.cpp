@@ -57,6 +57,21 @@ Reply CloudTest::call(const std::string& method, const std::string& path, const 
   return out;
 }
 
+Reply CloudTest::upload(const std::string& path, const std::string& content, const std::string& token,
+                        const std::string& filename) {
+  httplib::Client cli("127.0.0.1", port_);
+  cli.set_read_timeout(30, 0);
+  httplib::MultipartFormDataItems items = {{"file", content, filename, "text/csv"}};
+  auto r = cli.Post(path.c_str(), {{"Authorization", "Bearer " + token}}, items);
+  Reply out;
+  if (!r) return out;
+  out.status = r->status;
+  out.text = r->body;
+  out.headers = r->headers;
+  out.body = json::parse(r->body, nullptr, false);
+  return out;
+}
+
 std::string CloudTest::code_for(const std::string& recipient) {
   auto r = call("GET", "/dev/outbox");
   std::string code;

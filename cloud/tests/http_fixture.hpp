@@ -35,6 +35,9 @@ class CloudTest : public ::testing::Test {
 
   Reply call(const std::string& method, const std::string& path, const json& body = nullptr,
              const std::string& token = "", const httplib::Headers& extra = {});
+  // A multipart POST with one `file` part, as the browser sends a chosen file.
+  Reply upload(const std::string& path, const std::string& content, const std::string& token,
+               const std::string& filename = "customers.csv");
   // The newest outbox code sent to a recipient.
   std::string code_for(const std::string& recipient);
   // Registers an owner through the e-mail code flow; answers the token.

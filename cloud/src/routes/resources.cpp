@@ -6,167 +6,13 @@
 #include "app.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
+#include "domain/csv.hpp"
 #include "domain/sale.hpp"
 #include "sales.hpp"
+#include "routes/records.hpp"
 
 namespace tendora {
 namespace {
-
-using Check = std::function<Status(Ctx&, json& record, const Doc* stored)>;
-
-struct Group {
-  std::string base;   // path under /api/v1
-  std::string table;  // document table
-  std::string key;    // the list's member
-  Need read = signed_in();
-  Need write = signed_in();
-  std::optional<Need> create;  // defaults to write
-  std::optional<Need> remove;  // defaults to write
-  std::vector<std::string> search = {"name", "title"};
-  std::vector<std::string> filters = {"status"};
-  Check check = nullptr;
-};
-
-std::string text_of(const json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-ListQuery list_query(const Ctx& c, const Group& g) {
-  ListQuery q;
-  q.page = std::max(1, std::atoi(c.query("page", "1").c_str()));
-  q.limit = std::clamp(std::atoi(c.query("limit", "50").c_str()), 1, 1000);
-  q.search = trim(c.query("search", c.query("q")));
-  q.search_fields = g.search;
-  for (const auto& f : g.filters) {
-    const std::string v = c.query(f);
-    if (!v.empty() && v != "all") q.filters.emplace_back(f, v);
-  }
-  const std::string sort = c.query("sort", c.query("sort_by"));
-  if (!sort.empty() && is_field_name(sort)) q.sort = sort;
-  const std::string dir = lower(c.query("sort_dir", c.query("order", "")));
-  q.descending = dir.empty() ? q.sort == "created_at" || q.sort == "updated_at" : dir == "desc";
-  return q;
-}
-
-json list_answer(const Group& g, const ListQuery& q, ListPage page) {
-  json rows = json::array();
-  for (auto& r : page.rows) rows.push_back(std::move(r));
-  return {{g.key, rows}, {"total", page.total}, {"page", q.page}, {"limit", q.limit},
-          {"pages", (page.total + q.limit - 1) / q.limit}};
-}
-
-// Fields the service keeps for itself on every record.
-void strip_service_fields(json& body) {
-  for (const char* k : {"_id", "updated_at", "created_at", "deleted_at"}) body.erase(k);
-}
-
-Result<json> create_record(Ctx& c, const Group& g, json body) {
-  std::string id = text_of(body, "_id");
-  strip_service_fields(body);
-  return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-    if (!is_object_id(id) || tx.get(c.shop(), g.table, id)) id = object_id();
-    if (g.check) TRY_STATUS(g.check(c, body, nullptr));
-    c.status = 201;
-    return tx.put(c.shop(), g.table, id, body);
-  });
-}
-
-Result<json> update_record(Ctx& c, const Group& g, const std::string& id, const json& changes) {
-  return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-    auto stored = tx.get(c.shop(), g.table, id);
-    if (!stored || stored->deleted) return not_found();
-    json body = stored->body;
-    json sent = changes;
-    strip_service_fields(sent);
-    for (auto it = sent.begin(); it != sent.end(); ++it) body[it.key()] = it.value();
-    if (g.check) TRY_STATUS(g.check(c, body, &*stored));
-    return tx.put(c.shop(), g.table, id, body);
-  });
-}
-
-void add_group(App& app, const Group& g) {
-  const std::string base = "/api/v1" + g.base;
-  app.route("GET", base, {Gate::Session, g.read, false}, [g](Ctx& c) -> Result<json> {
-    const ListQuery q = list_query(c, g);
-    return list_answer(g, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), g.table, q); }));
-  });
-  app.route("GET", base + "/{id}", {Gate::Session, g.read, false}, [g](Ctx& c) -> Result<json> {
-    auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), g.table, c.param("id")); });
-    if (!doc || doc->deleted) return not_found();
-    return doc->body;
-  });
-  app.route("POST", base, {Gate::Session, g.create.value_or(g.write)},
-            [g](Ctx& c) -> Result<json> { return create_record(c, g, c.body); });
-  auto update = [g](Ctx& c) -> Result<json> { return update_record(c, g, c.param("id"), c.body); };
-  app.route("PUT", base + "/{id}", {Gate::Session, g.write}, update);
-  app.route("PATCH", base + "/{id}", {Gate::Session, g.write}, update);
-  app.route("DELETE", base + "/{id}", {Gate::Session, g.remove.value_or(g.write)}, [g](Ctx& c) -> Result<json> {
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto stored = tx.get(c.shop(), g.table, c.param("id"));
-      if (!stored || stored->deleted) return not_found();
-      tx.remove(c.shop(), g.table, c.param("id"));
-      return json{{"success", true}, {"_id", c.param("id")}};
-    });
-  });
-}
-
-// POST base/{id}/verb: a small change of a stored record.
-void add_action(App& app, const std::string& path, const std::string& table, Need need,
-                std::function<Status(Ctx&, json&)> change) {
-  app.route("POST", "/api/v1" + path, {Gate::Session, need}, [table, change](Ctx& c) -> Result<json> {
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto stored = tx.get(c.shop(), table, c.param("id"));
-      if (!stored || stored->deleted) return not_found();
-      json body = stored->body;
-      TRY_STATUS(change(c, body));
-      return tx.put(c.shop(), table, c.param("id"), body);
-    });
-  });
-}
-
-// A single settings record of the shop (payout settings, preferences).
-void add_singleton(App& app, const std::string& path, const std::string& table, Need read, Need write,
-                   json defaults = json::object()) {
-  app.route("GET", "/api/v1" + path, {Gate::Session, read, false}, [table, defaults](Ctx& c) -> Result<json> {
-    auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), table, c.shop()); });
-    return doc && !doc->deleted ? doc->body : defaults;
-  });
-  auto put = [table, defaults](Ctx& c) -> Result<json> {
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto doc = tx.get(c.shop(), table, c.shop());
-      json body = doc && !doc->deleted ? doc->body : defaults;
-      json sent = c.body;
-      strip_service_fields(sent);
-      for (auto it = sent.begin(); it != sent.end(); ++it) body[it.key()] = it.value();
-      return tx.put(c.shop(), table, c.shop(), body);
-    });
-  };
-  app.route("PUT", "/api/v1" + path, {Gate::Session, write}, put);
-  app.route("PATCH", "/api/v1" + path, {Gate::Session, write}, put);
-}
-
-Status require_text(const json& body, const char* key, const char* message) {
-  if (text_of(body, key).empty() || trim(text_of(body, key)).empty()) return bad_request(message);
-  return ok_status();
-}
-
-Status set_status(json& body, const std::string& status) {
-  body["status"] = status;
-  return ok_status();
-}
-
-std::string csv_cell(const std::string& v) {
-  if (v.find_first_of(",\"\n\r") == std::string::npos && (v.empty() || std::string("=+-@").find(v[0]) == std::string::npos)) return v;
-  std::string out = "\"";
-  // A leading formula character is neutralised so spreadsheets do not run it.
-  if (!v.empty() && std::string("=+-@").find(v[0]) != std::string::npos) out += "'";
-  for (char ch : v) {
-    if (ch == '"') out += "\"\"";
-    else out.push_back(ch);
-  }
-  return out + "\"";
-}
 
 }  // namespace
 
@@ -205,280 +51,6 @@ void add_resource_routes(App& app) {
   });
   add_group(app, products);
 
-  // Customers are "buyers" on the wire.
-  const Group segments{"/buyers/segments", "segments", "segments", customers_read, customers_edit};
-  app.route("POST", "/api/v1/buyers/segments/evaluate", {Gate::Session, customers_read}, [](Ctx& c) -> Result<json> {
-    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "customers", {1, 1}); });
-    return json{{"count", page.total}, {"total", page.total}};
-  });
-  add_group(app, segments);
-
-  const Group buyers{"/buyers", "customers", "buyers", customers_read, customers_edit, customers_read, customers_manage,
-                     {"first_name", "last_name", "email", "phone", "name"}, {"status", "kra_pin"},
-                     [](Ctx&, json& body, const Doc*) -> Status {
-                       if (body.contains("email") && body["email"].is_string())
-                         body["email"] = lower(trim(body["email"].get<std::string>()));
-                       return ok_status();
-                     }};
-  app.route("POST", "/api/v1/buyers/export", {Gate::Session, customers_read, false}, [](Ctx& c) -> Result<json> {
-    auto page = c.app.store->read([&](Db& db) {
-      ListQuery q;
-      q.limit = 100000;
-      return list_docs(db, c.shop(), "customers", q);
-    });
-    std::string csv = "id,first_name,last_name,email,phone,kra_pin,created_at\n";
-    for (const auto& b : page.rows)
-      csv += csv_cell(text_of(b, "_id")) + "," + csv_cell(text_of(b, "first_name")) + "," + csv_cell(text_of(b, "last_name")) +
-             "," + csv_cell(text_of(b, "email")) + "," + csv_cell(text_of(b, "phone")) + "," +
-             csv_cell(text_of(b, "kra_pin")) + "," + csv_cell(text_of(b, "created_at")) + "\n";
-    c.res.set_header("Content-Disposition", "attachment; filename=\"customers.csv\"");
-    c.res.set_content(csv, "text/csv; charset=utf-8");
-    c.wrote_response = true;
-    return json();
-  });
-  app.route("POST", "/api/v1/buyers/bulk", {Gate::Session, customers_edit}, [](Ctx& c) -> Result<json> {
-    const std::string action = c.body.value("action", "");
-    const json ids = c.body.value("ids", json::array());
-    if (!ids.is_array()) return bad_request("ids must be a list");
-    if (action == "delete" && !allows(c.who, any_of({"manage_customers"}))) return forbidden();
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      int modified = 0;
-      for (const auto& id : ids) {
-        if (!id.is_string()) continue;
-        auto doc = tx.get(c.shop(), "customers", id.get<std::string>());
-        if (!doc || doc->deleted) continue;
-        if (action == "delete") {
-          tx.remove(c.shop(), "customers", id.get<std::string>());
-        } else if (action == "add_tags" || action == "remove_tags") {
-          json body = doc->body;
-          json tags = body.value("customer_tags", json::array());
-          for (const auto& t : c.body.value("tags", json::array())) {
-            auto pos = std::find(tags.begin(), tags.end(), t);
-            if (action == "add_tags" && pos == tags.end()) tags.push_back(t);
-            if (action == "remove_tags" && pos != tags.end()) tags.erase(pos);
-          }
-          body["customer_tags"] = tags;
-          tx.put(c.shop(), "customers", id.get<std::string>(), body);
-        } else {
-          return bad_request("Unknown bulk action", "invalid_action");
-        }
-        ++modified;
-      }
-      return json{{"success", true}, {"modified", modified}};
-    });
-  });
-  add_action(app, "/buyers/{id}/gdpr-erase", "customers", customers_manage, [](Ctx&, json& b) -> Status {
-    for (const char* k : {"first_name", "last_name", "name", "email", "phone", "addresses", "notes", "kra_pin", "metafields"})
-      b.erase(k);
-    b["status"] = "erased";
-    b["erased_at"] = now_iso();
-    return ok_status();
-  });
-  add_action(app, "/buyers/{id}/gdpr-request", "customers", customers_manage, [](Ctx&, json& b) -> Status {
-    b["data_request_at"] = now_iso();
-    return ok_status();
-  });
-  add_action(app, "/buyers/{id}/invite", "customers", customers_edit, [](Ctx& c, json& b) -> Status {
-    b["invited_at"] = now_iso();
-    const std::string email = text_of(b, "email");
-    if (email.empty()) return bad_request("This customer has no email address");
-    c.app.store->write([&](WriteTx& tx) {
-      c.app.deliver(tx, email, "email", "customer_invite", "", "You're invited to create an account.");
-      return true;
-    });
-    return ok_status();
-  });
-  app.route("POST", "/api/v1/buyers/{id}/merge", {Gate::Session, customers_manage}, [](Ctx& c) -> Result<json> {
-    const json dups = c.body.value("duplicate_ids", json::array());
-    if (!dups.is_array()) return bad_request("duplicate_ids must be a list");
-    const bool dry = c.body.value("dry_run", false);
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto keep = tx.get(c.shop(), "customers", c.param("id"));
-      if (!keep || keep->deleted) return not_found();
-      json merged = keep->body;
-      int count = 0;
-      for (const auto& d : dups) {
-        if (!d.is_string() || d.get<std::string>() == c.param("id")) continue;
-        auto other = tx.get(c.shop(), "customers", d.get<std::string>());
-        if (!other || other->deleted) continue;
-        for (auto it = other->body.begin(); it != other->body.end(); ++it)
-          if (!merged.contains(it.key()) || merged[it.key()].is_null()) merged[it.key()] = it.value();
-        if (!dry) tx.remove(c.shop(), "customers", d.get<std::string>());
-        ++count;
-      }
-      merged["_id"] = c.param("id");
-      if (dry) return json{{"dry_run", true}, {"merged", count}, {"buyer", merged}};
-      return json{{"merged", count}, {"buyer", tx.put(c.shop(), "customers", c.param("id"), merged)}};
-    });
-  });
-  app.route("POST", "/api/v1/buyers/{id}/store-credit/adjust", {Gate::Session, customers_manage}, [](Ctx& c) -> Result<json> {
-    if (!c.body.contains("amount_cents") || !c.body["amount_cents"].is_number_integer())
-      return bad_request("amount_cents must be a whole number of cents");
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto b = tx.get(c.shop(), "customers", c.param("id"));
-      if (!b || b->deleted) return not_found();
-      json body = b->body;
-      const std::string currency = c.body.value("currency", "KES");
-      json credit = body.value("store_credit", json::object());
-      if (!credit.is_object()) credit = json::object();
-      credit[currency] = credit.value(currency, int64_t{0}) + c.body["amount_cents"].get<int64_t>();
-      body["store_credit"] = credit;
-      tx.put(c.shop(), "store_credit_transactions", object_id(),
-             {{"buyer_id", c.param("id")}, {"amount_cents", c.body["amount_cents"]}, {"currency", currency},
-              {"reason", c.body.value("reason", "")}});
-      return tx.put(c.shop(), "customers", c.param("id"), body);
-    });
-  });
-  app.route("GET", "/api/v1/buyers/{id}/store-credit/transactions", {Gate::Session, customers_read, false},
-            [](Ctx& c) -> Result<json> {
-              ListQuery q;
-              q.limit = 500;
-              q.filters = {{"buyer_id", c.param("id")}};
-              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "store_credit_transactions", q); });
-              return json{{"transactions", page.rows}, {"total", page.total}};
-            });
-  add_group(app, buyers);
-
-  // Orders.
-  const Group order_group{"/orders", "orders", "orders", orders, orders, {}, orders,
-                          {"order_number", "shipping_address.full_name", "customer.email", "customer.first_name"},
-                          {"status", "payment.status", "etims_sync_status", "location_id", "platform", "archived"}};
-  app.route("GET", "/api/v1/orders/abandoned", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
-    Group g{"/orders/abandoned", "abandoned_checkouts", "checkouts"};
-    const ListQuery q = list_query(c, g);
-    json out = list_answer(g, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), g.table, q); }));
-    out["orders"] = out["checkouts"];
-    return out;
-  });
-  app.route("POST", "/api/v1/orders/seller", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
-    json order = c.body;
-    strip_service_fields(order);
-    order.erase("order_number");
-    order["_id"] = object_id();
-    order["source"] = "seller_app";
-    if (!order.contains("status")) order["status"] = "pending";
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      c.status = 201;
-      json saved = store_order(c.app, tx, c.shop(), order);
-      return json{{"order", saved}, {"_id", saved["_id"]}, {"order_number", saved["order_number"]}};
-    });
-  });
-  app.route("PUT", "/api/v1/orders/{id}/draft", {Gate::Session, orders}, [order_group](Ctx& c) -> Result<json> {
-    return update_record(c, order_group, c.param("id"), c.body);
-  });
-  app.route("DELETE", "/api/v1/orders/{id}", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto stored = tx.get(c.shop(), "orders", c.param("id"));
-      if (!stored || stored->deleted) return not_found();
-      // Recorded sales stay; only drafts can be deleted.
-      if (text_of(stored->body, "status") != "draft") return conflict("Only draft orders can be deleted", "not_a_draft");
-      tx.remove(c.shop(), "orders", c.param("id"));
-      return json{{"success", true}};
-    });
-  });
-  app.route("PATCH", "/api/v1/orders/{id}", {Gate::Session, orders}, [order_group](Ctx& c) -> Result<json> {
-    json changes = json::object();
-    for (const char* k : {"tags", "notes", "internal_notes"})
-      if (c.body.contains(k)) changes[k] = c.body[k];
-    return update_record(c, order_group, c.param("id"), changes);
-  });
-  add_action(app, "/orders/{id}/cancel", "orders", orders, [](Ctx&, json& b) {
-    b["cancelled"] = true;
-    return set_status(b, "cancelled");
-  });
-  add_action(app, "/orders/{id}/archive", "orders", orders, [](Ctx&, json& b) -> Status {
-    b["archived"] = true;
-    b["archived_at"] = now_iso();
-    b["status_before_archive"] = text_of(b, "status");
-    return set_status(b, "archived");
-  });
-  add_action(app, "/orders/{id}/unarchive", "orders", orders, [](Ctx&, json& b) -> Status {
-    b["archived"] = false;
-    const std::string before = text_of(b, "status_before_archive");
-    b.erase("status_before_archive");
-    return set_status(b, before.empty() ? "completed" : before);
-  });
-  add_action(app, "/orders/{id}/fulfill", "orders", orders, [](Ctx& c, json& b) -> Status {
-    b["fulfillment_status"] = "fulfilled";
-    for (const char* k : {"carrier", "tracking_number", "delivery_method"})
-      if (c.body.contains(k)) b[k] = c.body[k];
-    return set_status(b, "fulfilled");
-  });
-  add_action(app, "/orders/{id}/notes", "orders", orders, [](Ctx& c, json& b) -> Status {
-    const std::string note = trim(text_of(c.body, "note"));
-    if (note.empty()) return bad_request("note is required");
-    json notes = b.value("internal_notes", json::array());
-    if (!notes.is_array()) notes = json::array();
-    notes.push_back({{"type", "note"}, {"message", note}, {"created_at", now_iso()},
-                     {"actor_type", c.who.owner ? "owner" : "staff"}});
-    b["internal_notes"] = notes;
-    return ok_status();
-  });
-  add_action(app, "/orders/{id}/shipping-quote", "orders", orders, [](Ctx& c, json& b) -> Status {
-    if (!c.body.contains("shipping_cost") || !c.body["shipping_cost"].is_number() || c.body["shipping_cost"].get<double>() < 0)
-      return bad_request("shipping_cost must be a number of shillings");
-    b["shipping_cost"] = round2(c.body["shipping_cost"].get<double>());
-    b["total"] = round2(b.value("subtotal", 0.0) - b.value("discount", 0.0) + b["shipping_cost"].get<double>() +
-                        b.value("service_fee", 0.0));
-    if (text_of(b, "status") == "awaiting_shipping_quote") b["status"] = "pending";
-    return ok_status();
-  });
-  add_action(app, "/orders/{id}/send-invoice", "orders", orders, [](Ctx& c, json& b) -> Status {
-    b["invoice_sent_at"] = now_iso();
-    if (!b.contains("pay_url")) b["pay_url"] = c.app.public_url() + "/r/" + text_of(b, "client_uuid");
-    return ok_status();
-  });
-  add_action(app, "/orders/{id}/send-recovery", "abandoned_checkouts", orders, [](Ctx&, json& b) -> Status {
-    b["recovery_email_sent"] = true;
-    b["recovery_email_sent_at"] = now_iso();
-    return ok_status();
-  });
-  app.route("POST", "/api/v1/orders/{id}/mark-paid", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto stored = tx.get(c.shop(), "orders", c.param("id"));
-      if (!stored || stored->deleted) return not_found();
-      json b = stored->body;
-      json payment = b.value("payment", json::object());
-      if (!payment.is_object()) payment = json::object();
-      payment["status"] = "paid";
-      payment["paid_at"] = now_iso();
-      if (text_of(payment, "method").empty()) payment["method"] = "cash";
-      b["payment"] = payment;
-      return store_order(c.app, tx, c.shop(), b);
-    });
-  });
-  app.route("POST", "/api/v1/orders/{id}/retry-etims", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      auto stored = tx.get(c.shop(), "orders", c.param("id"));
-      if (!stored || stored->deleted) return not_found();
-      json b = stored->body;
-      if (text_of(b, "etims_sync_status") == "synced") return json{{"success", true}, {"order", b}};
-      b["etims_sync_status"] = "pending";
-      b = tx.put(c.shop(), "orders", c.param("id"), b);
-      auto s = tx.db().prepare("INSERT INTO etims_queue(shop, order_id, due_ms) VALUES(?1,?2,?3) ON CONFLICT DO NOTHING");
-      s.bind(1, c.shop()).bind(2, c.param("id")).bind(3, now_ms() + c.app.config.etims_delay_ms);
-      s.run();
-      c.app.poke_workers();
-      return json{{"success", true}, {"order", b}};
-    });
-  });
-  app.route("GET", "/api/v1/orders/{id}/invoice-pdf", {Gate::Session, orders, false}, [](Ctx&) -> Result<json> {
-    return Error{501, "Invoice PDFs are not produced by the local service", "not_implemented"};
-  });
-  {
-    // Orders are written through the routes above; the group adds list, get and create.
-    Group g = order_group;
-    app.route("GET", "/api/v1/orders", {Gate::Session, orders, false}, [g](Ctx& c) -> Result<json> {
-      ListQuery q = list_query(c, g);
-      return list_answer(g, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "orders", q); }));
-    });
-    app.route("GET", "/api/v1/orders/{id}", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
-      auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), "orders", c.param("id")); });
-      if (!doc || doc->deleted) return not_found("Order not found");
-      return doc->body;
-    });
-  }
-
   // Catalogue, stock and suppliers.
   add_group(app, {"/collections", "collections", "collections", signed_in(), inventory, {}, {}, {"title"}, {"type"}});
   app.route("GET", "/api/v1/suppliers/{id}/profile", {Gate::Session, inventory, false}, [](Ctx& c) -> Result<json> {
@@ -503,11 +75,11 @@ void add_resource_routes(App& app) {
     }
     return json{{"products", items}, {"items", items}, {"total", items.size()}};
   });
-  add_action(app, "/transfers/{id}/send", "transfers", inventory, [](Ctx&, json& b) {
+  add_action(app, "/transfers/{id}/send", "transfers", inventory, [](Ctx&, WriteTx&, json& b) {
     b["sent_at"] = now_iso();
     return set_status(b, "in_transit");
   });
-  add_action(app, "/transfers/{id}/receive", "transfers", inventory, [](Ctx& c, json& b) {
+  add_action(app, "/transfers/{id}/receive", "transfers", inventory, [](Ctx& c, WriteTx&, json& b) {
     b["received_at"] = now_iso();
     if (c.body.contains("line_items")) b["received_line_items"] = c.body["line_items"];
     return set_status(b, "received");
@@ -565,13 +137,10 @@ void add_resource_routes(App& app) {
       return tx.put(c.shop(), "gift_cards", card["_id"].get<std::string>(), card);
     });
   });
-  add_action(app, "/gift-cards/{id}/send-notification", "gift_cards", settings, [](Ctx& c, json& b) -> Status {
+  add_action(app, "/gift-cards/{id}/send-notification", "gift_cards", settings, [](Ctx& c, WriteTx& tx, json& b) -> Status {
     const std::string email = text_of(b, "recipient_email");
     if (email.empty()) return bad_request("This gift card has no recipient email");
-    c.app.store->write([&](WriteTx& tx) {
-      c.app.deliver(tx, email, "email", "gift_card", text_of(b, "code"), "You received a gift card.");
-      return true;
-    });
+    c.app.deliver(tx, email, "email", "gift_card", text_of(b, "code"), "You received a gift card.");
     b["notified_at"] = now_iso();
     return ok_status();
   });
@@ -635,12 +204,12 @@ void add_resource_routes(App& app) {
       return json{{"purchase_order", saved}, {"share_url", link}};
     });
   });
-  add_action(app, "/purchase-orders/{id}/receive", "purchase_orders", inventory, [](Ctx& c, json& b) {
+  add_action(app, "/purchase-orders/{id}/receive", "purchase_orders", inventory, [](Ctx& c, WriteTx&, json& b) {
     b["received_at"] = now_iso();
     if (c.body.contains("line_items")) b["received_line_items"] = c.body["line_items"];
     return set_status(b, "received");
   });
-  add_action(app, "/purchase-orders/{id}/fulfill", "purchase_orders", inventory, [](Ctx&, json& b) {
+  add_action(app, "/purchase-orders/{id}/fulfill", "purchase_orders", inventory, [](Ctx&, WriteTx&, json& b) {
     return set_status(b, "fulfilled");
   });
   app.route("GET", "/api/v1/purchase-orders/{id}/pdf", {Gate::Session, inventory, false}, [](Ctx&) -> Result<json> {
@@ -666,19 +235,19 @@ void add_resource_routes(App& app) {
     std::erase_if(page.rows, [](const json& o) { return o.contains("invoice_id"); });
     return json{{"orders", page.rows}, {"total", page.rows.size()}};
   });
-  add_action(app, "/invoices/{id}/send", "invoices", orders, [](Ctx&, json& b) {
+  add_action(app, "/invoices/{id}/send", "invoices", orders, [](Ctx&, WriteTx&, json& b) {
     b["sent_at"] = now_iso();
     return set_status(b, "sent");
   });
-  add_action(app, "/invoices/{id}/mark-paid", "invoices", orders, [](Ctx&, json& b) {
+  add_action(app, "/invoices/{id}/mark-paid", "invoices", orders, [](Ctx&, WriteTx&, json& b) {
     b["paid_at"] = now_iso();
     return set_status(b, "paid");
   });
-  add_action(app, "/invoices/{id}/void", "invoices", orders, [](Ctx& c, json& b) {
+  add_action(app, "/invoices/{id}/void", "invoices", orders, [](Ctx& c, WriteTx&, json& b) {
     b["void_reason"] = c.body.value("reason", "");
     return set_status(b, "void");
   });
-  add_action(app, "/invoices/{id}/remind", "invoices", orders, [](Ctx&, json& b) -> Status {
+  add_action(app, "/invoices/{id}/remind", "invoices", orders, [](Ctx&, WriteTx&, json& b) -> Status {
     b["reminded_at"] = now_iso();
     return ok_status();
   });
@@ -689,7 +258,7 @@ void add_resource_routes(App& app) {
                   }});
 
   // Online store.
-  add_action(app, "/sellers/me/themes/{id}/publish", "themes", settings, [](Ctx&, json& b) -> Status {
+  add_action(app, "/sellers/me/themes/{id}/publish", "themes", settings, [](Ctx&, WriteTx&, json& b) -> Status {
     b["is_published"] = true;
     b["published_at"] = now_iso();
     return ok_status();
@@ -729,7 +298,7 @@ void add_resource_routes(App& app) {
                     if (!stored && !b.contains("active")) b["active"] = true;
                     return require_text(b, "name", "Location name is required");
                   }});
-  add_action(app, "/sellers/me/domains/{id}/verify", "domains", settings, [](Ctx&, json& b) -> Status {
+  add_action(app, "/sellers/me/domains/{id}/verify", "domains", settings, [](Ctx&, WriteTx&, json& b) -> Status {
     b["verified"] = true;
     b["verified_at"] = now_iso();
     return set_status(b, "active");
@@ -766,58 +335,6 @@ void add_resource_routes(App& app) {
                     }
                     return ok_status();
                   }});
-
-  // Notifications.
-  app.route("GET", "/api/v1/sellers/me/notifications/unread-count", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
-    auto page = c.app.store->read([&](Db& db) {
-      ListQuery q;
-      q.limit = 1;
-      q.filters = {{"read", "false"}};
-      return list_docs(db, c.shop(), "notifications", q);
-    });
-    return json{{"unread_count", page.total}};
-  });
-  app.route("GET", "/api/v1/sellers/me/notifications", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
-    return c.app.store->read([&](Db& db) -> Result<json> {
-      ListQuery q;
-      q.limit = std::clamp(std::atoi(c.query("limit", "20").c_str()), 1, 200);
-      auto page = list_docs(db, c.shop(), "notifications", q);
-      const std::string before = c.query("before");
-      if (!before.empty()) std::erase_if(page.rows, [&](const json& n) { return text_of(n, "created_at") >= before; });
-      ListQuery unread;
-      unread.limit = 1;
-      unread.filters = {{"read", "false"}};
-      return json{{"items", page.rows}, {"unread_count", list_docs(db, c.shop(), "notifications", unread).total}};
-    });
-  });
-  app.route("POST", "/api/v1/sellers/me/notifications/mark-read", {Gate::Session}, [](Ctx& c) -> Result<json> {
-    const bool all = c.body.value("all", false);
-    const json ids = c.body.value("ids", json::array());
-    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      ListQuery q;
-      q.limit = 100000;
-      q.filters = {{"read", "false"}};
-      int modified = 0;
-      for (auto n : list_docs(tx.db(), c.shop(), "notifications", q).rows) {
-        if (!all && std::find(ids.begin(), ids.end(), n["_id"]) == ids.end()) continue;
-        n["read"] = true;
-        tx.put(c.shop(), "notifications", n["_id"].get<std::string>(), n);
-        ++modified;
-      }
-      q.limit = 1;
-      return json{{"modified", modified}, {"unread_count", list_docs(tx.db(), c.shop(), "notifications", q).total}};
-    });
-  });
-  app.route("GET", "/api/v1/sellers/me/notification-preferences/events", {Gate::Session, signed_in(), false}, [](Ctx&) -> Result<json> {
-    json events = json::array();
-    for (const auto& [key, group, text] : std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"order.created", "orders", "New order"}, {"payment.received", "payments", "Payment received"},
-             {"inventory.low_stock", "inventory", "Low stock"}, {"customer.created", "customers", "New customer"}})
-      events.push_back({{"key", key}, {"group", group}, {"label", {{"en", text}}}});
-    return json{{"events", events}};
-  });
-  add_singleton(app, "/sellers/me/notification-preferences", "notification_preferences", signed_in(), settings,
-                {{"channels", {{"email", true}, {"whatsapp", false}, {"push", true}}}, {"events", json::object()}});
 
   // WhatsApp numbers that receive alerts; each is confirmed with a code sent to it.
   app.route("GET", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings, false}, [](Ctx& c) -> Result<json> {
