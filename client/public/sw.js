@@ -1,7 +1,8 @@
 // Static-asset service worker for plain browsers. The desktop host serves the packed assets itself and
 // never registers it. Service requests (/api/, /r/) are never answered from the cache.
 const CACHE_VERSION = 'tendora-static-v2';
-const PRECACHE = ['/', '/manifest.json', '/pwa-192.png', '/pwa-512.png', '/zxing_reader.wasm'];
+// The loader's wordmark too: an offline start should not open on "Could not load the Tendora logo."
+const PRECACHE = ['/', '/manifest.json', '/pwa-192.png', '/pwa-512.png', '/zxing_reader.wasm', '/wordmark.png'];
 const STATIC_DESTINATIONS = new Set(['script', 'style', 'font', 'image', 'manifest']);
 
 self.addEventListener('install', (event) => {

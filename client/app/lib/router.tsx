@@ -8,10 +8,12 @@ import { buildRouteTree, type RouteNode } from './routeTree';
 
 type RouteModule = { default: ComponentType };
 
-const layouts = import.meta.glob<RouteModule>(['../**/_layout.tsx', '../+not-found.tsx'], { eager: true });
-const screens = import.meta.glob<RouteModule>([
+// Only the root layout and the not-found screen ship in the entry script; every group layout and screen
+// loads when first needed, so the sign-in screens do not wait for the shop's shell.
+const eager = import.meta.glob<RouteModule>(['../_layout.tsx', '../+not-found.tsx'], { eager: true });
+const lazy = import.meta.glob<RouteModule>([
   '../**/*.tsx',
-  '!../**/_layout.tsx',
+  '!../_layout.tsx',
   '!../+not-found.tsx',
   '!../**/lib/**',
   '!../**/components/**',
@@ -22,28 +24,30 @@ const GATES: Record<string, ComponentType> = { '(app)': AppGate };
 
 const key = (file: string) => `../${file}`;
 
-function screenRoute(file: string, path: string): RouteObject {
-  const eager = layouts[key(file)];
-  if (eager) return { id: file, path, Component: eager.default };
-  const load = screens[key(file)];
+/** The module of a route file: at hand when it ships in the entry script, else loaded on first use. */
+function component(file: string): Pick<RouteObject, 'Component' | 'lazy'> {
+  const loaded = eager[key(file)];
+  if (loaded) return { Component: loaded.default };
+  const load = lazy[key(file)];
   if (!load) throw new Error(`No module for ${file}`);
-  return { id: file, path, lazy: async () => ({ Component: (await load()).default }) };
+  return { lazy: async () => ({ Component: (await load()).default }) };
 }
 
 function toRoutes(node: RouteNode): RouteObject[] {
-  if (node.kind === 'screen') return [screenRoute(node.file, node.path)];
+  if (node.kind === 'screen') return [{ id: node.file, path: node.path, ...component(node.file) }];
   const children = node.children.flatMap(toRoutes);
-  const layout = node.layout ? layouts[key(node.layout)] : undefined;
-  let routes = layout ? [{ id: node.layout ?? node.dir, Component: layout.default, children }] : children;
+  let routes: RouteObject[] = node.layout
+    ? [{ id: node.layout, ...component(node.layout), children }]
+    : children;
   const gate = GATES[node.dir];
   if (gate) routes = [{ id: `gate:${node.dir}`, Component: gate, children: routes }];
   return routes;
 }
 
 export function appRoutes(): RouteObject[] {
-  const files = [...Object.keys(layouts), ...Object.keys(screens)].map((k) => k.slice(3));
+  const files = [...Object.keys(eager), ...Object.keys(lazy)].map((k) => k.slice(3));
   const root = buildRouteTree(files);
-  const rootLayout = root.layout ? layouts[key(root.layout)] : undefined;
+  const rootLayout = root.layout ? eager[key(root.layout)] : undefined;
   return [
     {
       id: 'root',
@@ -67,7 +71,7 @@ export function warmOfflineCache(): void {
     .map((entry) => new URL(entry.name))
     .filter((url) => url.origin === location.origin && !url.pathname.startsWith('/api/'));
   for (const url of loaded) fetch(url).catch(() => undefined);
-  for (const load of Object.values(screens)) load().catch(() => undefined);
+  for (const load of Object.values(lazy)) load().catch(() => undefined);
 }
 
 export function createAppRouter() {

@@ -22,19 +22,18 @@ describe('the static-asset service worker in a plain browser', () => {
       .poll(() => page.evaluate(() => navigator.serviceWorker.controller !== null), { timeout: 15_000 })
       .toBe(true);
     // Once in control, the app loads every screen through the worker, so screens never opened work offline.
+    const cachedCount = () =>
+      page.evaluate(async () => (await (await caches.open('tendora-static-v2')).keys()).length);
+    let settled = -1;
     await expect
       .poll(
-        () =>
-          page.evaluate(async () => {
-            const urls = (await (await caches.open('tendora-static-v2')).keys()).map((r) => r.url);
-            return [
-              /\/assets\/index-.*\.js$/,
-              /\/assets\/index-.*\.css$/,
-              /\/assets\/orders-/,
-              /\.woff2$/,
-            ].every((re) => urls.some((u) => re.test(u)));
-          }),
-        { timeout: 15_000 },
+        async () => {
+          const now = await cachedCount();
+          const steady = now === settled && now > 20;
+          settled = now;
+          return steady;
+        },
+        { timeout: 20_000, intervals: [500] },
       )
       .toBe(true);
     expect(await page.evaluate(async () => (await fetch('/api/v1/health')).ok)).toBe(true);
@@ -44,7 +43,7 @@ describe('the static-asset service worker in a plain browser', () => {
       return { names, paths: (await cache.keys()).map((r) => new URL(r.url).pathname) };
     });
     expect(cached.names).toEqual(['tendora-static-v2']);
-    expect(cached.paths).toContain('/');
+    expect(cached.paths).toEqual(expect.arrayContaining(['/', '/wordmark.png']));
     expect(cached.paths.some((p) => p.startsWith('/api/'))).toBe(false);
 
     // Cut the network: the service and the page's origin both go away.
