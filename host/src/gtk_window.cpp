@@ -118,13 +118,19 @@ void on_init_notification_permissions(WebKitWebContext* context, gpointer) {
     g_list_free(allowed);
 }
 
-// A script navigation of the main frame elsewhere (location.href = ...) is
-// stopped here; the address opens outside instead.
-void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
-    const char* uri = webkit_web_view_get_uri(view);
-    if (!uri || stays_inside(uri)) return;
-    webkit_web_view_stop_loading(view);
-    if (opens_outside(uri)) static_cast<MainWindow*>(self)->open_outside(uri);
+// The main frame never leaves the app: a web address it was sent to (a link,
+// a form, a script) fails quietly here and opens outside instead, unless the
+// response was already turned away and opened by on_decide_policy.
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* failing_uri, GError* error,
+                        gpointer self) {
+    (void)view;
+    if (!failing_uri || stays_inside(failing_uri)) return FALSE;
+    const bool turned_away = g_error_matches(
+        error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    if (!turned_away && opens_outside(failing_uri)) {
+        static_cast<MainWindow*>(self)->open_outside(failing_uri);
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -192,7 +198,7 @@ Status MainWindow::build(GtkApplication* app) {
     bridge_ = std::make_unique<Bridge>(view_, content_.get(), config_.registry);
 
     g_signal_connect(view_, "notify::title", G_CALLBACK(on_title), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(on_uri_changed), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission), this);
     g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
@@ -324,6 +330,14 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     auto* window = static_cast<MainWindow*>(self);
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        const char* uri =
+            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        if (webkit_response_policy_decision_is_main_frame_main_resource(response) && uri &&
+            !stays_inside(uri)) {
+            if (opens_outside(uri)) window->open_outside(uri);
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
         if (!webkit_response_policy_decision_is_mime_type_supported(response)) {
             webkit_policy_decision_download(decision);
             return TRUE;
@@ -342,18 +356,13 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
         return TRUE;
     }
     if (stays_inside(target)) return FALSE;
-    // Frames of other origins (a payment provider's form) may load; what the
-    // user follows by a click or a form opens in the browser instead.
-    const auto kind = webkit_navigation_action_get_navigation_type(action);
-    const bool followed = kind == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
-                          kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
-                          webkit_navigation_action_is_user_gesture(action);
-    if (followed || !opens_outside(target)) {
-        if (opens_outside(target)) window->open_outside(target);
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    return FALSE;
+    // Web pages may load in frames (a payment provider's form) and be used
+    // there; the main frame leaving the app is held back when its answer
+    // (or its failure) arrives, the first point that tells frames apart.
+    if (target.starts_with("http:") || target.starts_with("https:")) return FALSE;
+    if (opens_outside(target)) window->open_outside(target);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 GtkWidget* MainWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {

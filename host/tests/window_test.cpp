@@ -1,7 +1,12 @@
 // The main window in this process, on the test asset pack: page, bridge,
 // close and show, policies. Needs an X display; skipped without one.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -300,23 +305,117 @@ TEST_F(WindowTest, StartedHiddenThePageStillLoadsAndShowsWhenOpened) {
         cairo_surface_write_to_png(shot.get(), out);
 }
 
+// A TCP socket bound to a free loopback port.
+int bound_loopback_socket(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A loopback port nobody listens on, so outside addresses in tests send
+// nothing off the machine.
+int closed_loopback_port() {
+    int port = 0;
+    close(bound_loopback_socket(port));
+    return port;
+}
+
 TEST_F(WindowTest, OutsideAddressesOpenOutsideAndThePageStays) {
     MainWindow& window = open();
     wait_ready();
-    run_js(window.view(), "window.open('https://wa.me/254700000001'); return 0;");
-    run_js(window.view(),
-           "const a = document.createElement('a'); a.href = 'mailto:shop@example.com'; "
-           "document.body.append(a);"
-           "a.click(); return 0;");
-    run_js(window.view(), "location.href = 'https://maps.example.com/dir'; return 0;");
-    ASSERT_TRUE(wait_until([&] { return opened_.size() >= 3; }, 5000))
-        << testing::PrintToString(opened_);
+    const std::string web = "http://127.0.0.1:" + std::to_string(closed_loopback_port());
+    auto click = [](const std::string& href) {
+        return "const a = document.createElement('a'); a.href = '" + href +
+               "'; document.body.append(a); a.click();";
+    };
+    const std::string steps[] = {
+        "window.open('" + web + "/wa.me/254700000001');",
+        click("mailto:shop@example.com"),
+        click(web + "/pay"),
+        "const f = document.createElement('form'); f.method = 'post'; f.action = '" + web +
+            "/form'; document.body.append(f); f.submit();",
+        "location.href = '" + web + "/maps/dir';",
+        "location.href = 'file:///etc/passwd';",
+        // A web page in a frame stays in its frame.
+        "const frame = document.createElement('iframe'); frame.src = '" + web +
+            "/frame'; document.body.append(frame);",
+    };
+    for (const std::string& step : steps) {
+        run_js(window.view(), step + " return 0;");
+        pump(150);
+    }
     pump(300);
     EXPECT_EQ(opened_,
-              (std::vector<std::string>{"https://wa.me/254700000001", "mailto:shop@example.com",
-                                        "https://maps.example.com/dir"}));
+              (std::vector<std::string>{web + "/wa.me/254700000001", "mailto:shop@example.com",
+                                        web + "/pay", web + "/form", web + "/maps/dir"}));
     EXPECT_EQ(std::string(webkit_web_view_get_uri(window.view())), "tendora://app/");
-    EXPECT_EQ(run_js(window.view(), "return document.title"), "ready host");
+    EXPECT_EQ(run_js(window.view(), "return document.title + ' ' + window.counter"),
+              "ready host 0");
+}
+
+// A web server on loopback that answers every request with a small page.
+class LoopbackWebServer {
+  public:
+    LoopbackWebServer() {
+        fd_ = bound_loopback_socket(port_);
+        EXPECT_EQ(listen(fd_, 16), 0);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LoopbackWebServer() {
+        stop_ = true;
+        thread_.join();
+        close(fd_);
+    }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int requests() const { return requests_; }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 50) <= 0) continue;
+            const int client = accept(fd_, nullptr, nullptr);
+            if (client < 0) continue;
+            char buffer[4096];
+            if (recv(client, buffer, sizeof buffer, 0) > 0) ++requests_;
+            const char reply[] =
+                "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                "<title>web</title><p>a web page</p>";
+            send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+TEST_F(WindowTest, AnsweringWebPagesOpenOutsideButLoadInFrames) {
+    LoopbackWebServer web;
+    MainWindow& window = open();
+    wait_ready();
+    run_js(window.view(), "location.href = '" + web.origin() + "/shop'; return 0;");
+    ASSERT_TRUE(wait_until([&] { return !opened_.empty(); }, 5000));
+    const std::string answer = run_js(
+        window.view(),
+        "const frame = document.createElement('iframe'); frame.src = '" + web.origin() +
+            "/frame';"
+            "const loaded = new Promise((r) => frame.addEventListener('load', r, {once: true}));"
+            "document.body.append(frame); await loaded; return document.title + ' ' + "
+            "window.counter;");
+    pump(200);
+    EXPECT_EQ(answer, "ready host 0");
+    EXPECT_EQ(opened_, (std::vector<std::string>{web.origin() + "/shop"}));
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(window.view())), "tendora://app/");
+    EXPECT_EQ(web.requests(), 2);
 }
 
 TEST_F(WindowTest, FramesOfOtherOriginsGetNoBridge) {
