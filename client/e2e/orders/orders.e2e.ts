@@ -128,6 +128,69 @@ describe('orders screens against the local cloud', () => {
     await expect.poll(async () => (await shop.call<OrderReply>(`/orders/${order._id}`)).archived).toBe(false);
   });
 
+  it('deletes a draft after asking, and sends a recovery message for an abandoned checkout', async () => {
+    const draft = await shop.call<{ order: OrderReply }>('/orders/seller', {
+      body: {
+        status: 'draft',
+        items: [{ title: 'Rice 5kg', price: 950, quantity: 1 }],
+        item_count: 1,
+        total: 950,
+        customer: { first_name: 'Grace', last_name: 'Wairimu' },
+      },
+    });
+    const number = draft.order.order_number;
+    const tb = await shop.open();
+    await tb.page.goto(`${shop.cloud.url}/drafts`);
+    const list = tb.page.getByRole('list', { name: 'Draft orders' });
+    await list.getByText(number).waitFor({ timeout: 15_000 });
+    await tb.page.getByRole('searchbox', { name: 'Search drafts' }).fill('grace');
+    await list.getByText('Grace Wairimu').waitFor();
+    await look(tb.page, 'drafts-desktop');
+    await tb.page.getByRole('button', { name: `Delete draft ${number}` }).click();
+    const dialog = tb.page.getByRole('alertdialog', { name: 'Delete draft?' });
+    await dialog.getByText(`${number} will be permanently removed.`).waitFor();
+    await dialog.getByRole('button', { name: 'Delete' }).click();
+    await tb.page.getByText('No matches').waitFor();
+    await expect
+      .poll(async () =>
+        (await shop.call<{ orders: OrderReply[] }>('/orders?status=draft')).orders.map((o) => o._id),
+      )
+      .not.toContain(draft.order._id);
+
+    // The seeded checkouts: a recovery message sent from the list counts once the service took it.
+    const before = (
+      await shop.call<{
+        checkouts: {
+          _id: string;
+          recovery_email_sent?: boolean;
+          shipping_address?: { full_name?: string };
+        }[];
+      }>('/orders/abandoned')
+    ).checkouts;
+    const target = before.find((c) => !c.recovery_email_sent);
+    if (!target) throw new Error('the demo shop has no checkout left to recover');
+    await tb.page.goto(`${shop.cloud.url}/abandoned-checkouts`);
+    const figures = tb.page.getByRole('region', { name: 'Abandoned checkouts figures' });
+    const sentBefore = before.filter((c) => c.recovery_email_sent).length;
+    await figures
+      .getByText(`${Math.round((100 * sentBefore) / before.length)}%`)
+      .waitFor({ timeout: 15_000 });
+    const send = tb.page.getByRole('button', {
+      name: `Send recovery to ${target.shipping_address?.full_name ?? 'Unknown'}`,
+    });
+    await send.click();
+    await figures.getByText(`${Math.round((100 * (sentBefore + 1)) / before.length)}%`).waitFor();
+    await expect
+      .poll(
+        async () =>
+          (
+            await shop.call<{ checkouts: { recovery_email_sent?: boolean }[] }>('/orders/abandoned')
+          ).checkouts.filter((c) => c.recovery_email_sent).length,
+      )
+      .toBe(sentBefore + 1);
+    await look(tb.page, 'abandoned-desktop');
+  });
+
   it('with the network cut, lists the orders on this device under the offline-sales banner, and opens a queued sale', async () => {
     const served = await firstOrders(3);
     const sales = [offlineSaleEntry(1), offlineSaleEntry(2)];
