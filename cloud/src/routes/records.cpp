@@ -132,6 +132,13 @@ Status set_status(json& body, const std::string& status) {
   return ok_status();
 }
 
+bool is_low_stock(const json& p) {
+  const auto stock = p.find("stock");
+  if (stock == p.end() || !stock->is_number()) return false;
+  const auto alert = p.find("low_stock_alert");
+  return stock->get<double>() <= (alert != p.end() && alert->is_number() ? alert->get<double>() : 5.0);
+}
+
 void send_file(Ctx& c, const std::string& filename, const std::string& type, std::string content) {
   c.res.set_header("Content-Disposition", "attachment; filename=\"" + filename + "\"");
   c.res.set_content(std::move(content), type);

@@ -41,6 +41,8 @@ void add_singleton(App& app, const std::string& path, const std::string& table, 
                    json defaults = json::object());
 Status require_text(const json& body, const char* key, const char* message);
 Status set_status(json& body, const std::string& status);
+// Stock at or under the product's alert level (5 when it names none).
+bool is_low_stock(const json& product);
 // Sends a file the caller saves (CSV exports).
 void send_file(Ctx& c, const std::string& filename, const std::string& type, std::string content);
 

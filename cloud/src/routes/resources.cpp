@@ -40,13 +40,18 @@ void add_resource_routes(App& app) {
   app.route("GET", "/api/v1/products/me", {Gate::Session, signed_in(), false}, [products](Ctx& c) -> Result<json> {
     ListQuery q = list_query(c, products);
     if (const auto col = c.query("collection_id"); !col.empty()) q.filters.emplace_back("collection_ids", col);
-    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); });
-    if (c.query("low_stock") == "true") {
-      std::erase_if(page.rows, [](const json& p) {
-        return p.value("stock", 0.0) > p.value("low_stock_alert", 5.0);
-      });
-      page.total = static_cast<int64_t>(page.rows.size());
-    }
+    if (c.query("low_stock") != "true")
+      return list_answer(products, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); }));
+    // Low stock is judged per product, so the page and its total are cut after the test.
+    ListQuery all = q;
+    all.page = 1;
+    all.limit = 1000000;
+    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", all); });
+    std::erase_if(page.rows, [](const json& p) { return !is_low_stock(p); });
+    page.total = static_cast<int64_t>(page.rows.size());
+    const size_t from = std::min(page.rows.size(), static_cast<size_t>(q.page - 1) * q.limit);
+    page.rows.erase(page.rows.begin(), page.rows.begin() + static_cast<std::ptrdiff_t>(from));
+    if (page.rows.size() > static_cast<size_t>(q.limit)) page.rows.resize(q.limit);
     return list_answer(products, q, std::move(page));
   });
   add_group(app, products);
@@ -517,17 +522,6 @@ void add_resource_routes(App& app) {
     const int64_t days = period == "today" ? 1 : period == "7d" || period == "week" ? 7 : period == "90d" ? 90 : period == "year" ? 365 : 30;
     return now_ms() - days * day;
   };
-  app.route("GET", "/api/v1/sellers/me/dashboard", {Gate::Session, signed_in(), false}, [figures](Ctx& c) -> Result<json> {
-    return c.app.store->read([&](Db& db) -> Result<json> {
-      const int64_t midnight = now_ms() / 86400000 * 86400000;
-      ListQuery q;
-      q.limit = 1;
-      const auto products = list_docs(db, c.shop(), "products", q).total;
-      const auto customers = list_docs(db, c.shop(), "customers", q).total;
-      return json{{"today", figures(db, c.shop(), midnight)}, {"month", figures(db, c.shop(), now_ms() - 30LL * 86400000)},
-                  {"products", products}, {"customers", customers}};
-    });
-  });
   app.route("GET", "/api/v1/sellers/me/analytics", {Gate::Session, analytics, false}, [figures, period_start](Ctx& c) -> Result<json> {
     const std::string period = c.query("period", "30d");
     return c.app.store->read([&](Db& db) -> Result<json> {
@@ -536,13 +530,6 @@ void add_resource_routes(App& app) {
   });
   app.route("GET", "/api/v1/sellers/me/marketing", {Gate::Session, analytics, false}, [](Ctx& c) -> Result<json> {
     return json{{"period", c.query("period", "30d")}, {"links", json::array()}, {"clicks", 0}, {"conversions", 0}};
-  });
-  app.route("GET", "/api/v1/sellers/me/finance/summary", {Gate::Session, accounting, false}, [figures](Ctx& c) -> Result<json> {
-    return c.app.store->read([&](Db& db) -> Result<json> {
-      const json month = figures(db, c.shop(), now_ms() - 30LL * 86400000);
-      const auto cents = std::llround(month["revenue"].get<double>() * 100);
-      return json{{"currency", "KES"}, {"gross_sales_cents", cents}, {"balance_cents", cents}, {"orders", month["orders"]}};
-    });
   });
   app.route("GET", "/api/v1/sellers/me/finance/reports", {Gate::Session, accounting, false}, [figures, period_start](Ctx& c) -> Result<json> {
     return c.app.store->read([&](Db& db) -> Result<json> {
