@@ -104,6 +104,13 @@ int main() {
     char pattern[] = "/tmp/tendora-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     const fs::path dir = pattern;
+    struct RemoveOnExit {
+        fs::path dir;
+        ~RemoveOnExit() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{dir};
 
     WindowConfig config;
     config.pack = std::make_shared<assets::AssetPack>(assets::bundled_pack());
@@ -156,6 +163,5 @@ int main() {
                 pss_mb);
     window.value().reset();
     wait_until([] { return false; }, 100);
-    fs::remove_all(dir);
     return 0;
 }
