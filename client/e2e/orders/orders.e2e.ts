@@ -94,6 +94,19 @@ describe('orders screens against the local cloud', () => {
     expect(await tb.page.getByRole('link', { name: 'Verify on KRA' }).getAttribute('href')).toMatch(
       /^http:\/\/127\.0\.0\.1:\d+\/r\//,
     );
+
+    // The invoice prints from the shop's templates in a frame of its own, titled with the order number.
+    const titles: string[] = [];
+    tb.page.on('framenavigated', (f) => {
+      if (f !== tb.page.mainFrame())
+        void f.title().then(
+          (t) => titles.push(t),
+          () => undefined,
+        );
+    });
+    await tb.page.getByRole('button', { name: 'Print / Download Invoice' }).click();
+    await expect.poll(() => titles, { timeout: 10_000 }).toContain(`Invoice ${created.order.order_number}`);
+
     await tb.page.setViewportSize({ width: 390, height: 844 });
     await look(tb.page, 'order-mobile');
   });
