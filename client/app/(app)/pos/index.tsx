@@ -24,8 +24,8 @@ import { CustomerPicker, CustomersTab } from './components/CustomerPicker';
 import { OrdersTab } from './components/OrdersTab';
 import { ProductGrid } from './components/ProductGrid';
 import { ScanToast, type ScanToastData } from './components/ScanToast';
-import { Sheet } from '../../../components';
 import { TenderSheet } from './components/TenderSheet';
+import { TillIcon, type TillIconName } from './components/icons';
 import { connectionDotColor, tillLayout, type TillTab } from './model';
 import { ensureTillStyles } from './components/styles';
 
@@ -52,7 +52,7 @@ function NavButton({
   onClick,
 }: {
   label: string;
-  icon: string;
+  icon: TillIconName;
   current?: boolean;
   badge?: string | null;
   dot?: string | null;
@@ -60,8 +60,8 @@ function NavButton({
 }) {
   return (
     <button type="button" className="pos-nav" aria-current={current ? 'page' : undefined} onClick={onClick}>
-      <span className="pos-nav-icon" aria-hidden="true">
-        {icon}
+      <span className="pos-nav-icon">
+        <TillIcon name={icon} />
       </span>
       {label}
       {badge ? <span className="pos-nav-badge">{badge}</span> : null}
@@ -187,6 +187,7 @@ export default function PointOfSaleScreen() {
   const cartPanel = (full: boolean) => (
     <CartPanel
       full={full}
+      onClose={full ? () => setCartSheetOpen(false) : undefined}
       lines={cart.lines}
       customer={cart.customer}
       discount={cart.discount}
@@ -207,15 +208,15 @@ export default function PointOfSaleScreen() {
     <>
       <NavButton
         label="Sell"
-        icon="🛒"
+        icon="cart"
         current={tab === 'sell'}
         badge={totals.itemCount > 0 ? badgeCount(totals.itemCount) : null}
         onClick={() => setTab('sell')}
       />
-      <NavButton label="Orders" icon="🧾" current={tab === 'orders'} onClick={() => setTab('orders')} />
+      <NavButton label="Orders" icon="receipt" current={tab === 'orders'} onClick={() => setTab('orders')} />
       <NavButton
         label="Customers"
-        icon="👥"
+        icon="users"
         current={tab === 'customers'}
         onClick={() => setTab('customers')}
       />
@@ -230,10 +231,10 @@ export default function PointOfSaleScreen() {
         </span>
       ) : null}
       {locations.length >= 2 ? (
-        <NavButton label="Branch" icon="🏬" onClick={() => setBranchOpen(true)} />
+        <NavButton label="Branch" icon="store" onClick={() => setBranchOpen(true)} />
       ) : null}
-      <NavButton label="Kiosk" icon="🔒" onClick={() => setPinMode('activate')} />
-      <NavButton label="Exit" icon="⎋" dot={layout === 'narrow' ? dot : null} onClick={exit} />
+      <NavButton label="Kiosk" icon="lock" onClick={() => setPinMode('activate')} />
+      <NavButton label="Exit" icon="exit" dot={layout === 'narrow' ? dot : null} onClick={exit} />
     </>
   );
 
@@ -257,6 +258,8 @@ export default function PointOfSaleScreen() {
   return (
     <div
       className="pos-root td-root"
+      role="region"
+      aria-label="Till"
       data-layout={layout}
       data-kiosk={kiosk}
       data-leaving={leaving}
@@ -270,7 +273,7 @@ export default function PointOfSaleScreen() {
             <img className="pos-kiosk-logo" src={logo} alt="" />
           ) : (
             <span className="pos-kiosk-logo" aria-hidden="true">
-              🏪
+              <TillIcon name="store" size={26} />
             </span>
           )}
           <div>
@@ -278,12 +281,13 @@ export default function PointOfSaleScreen() {
             <p className="pos-kiosk-hint">Tap items to add them to your order</p>
           </div>
           <button type="button" className="pos-kiosk-lock" onClick={() => setPinMode('unlock')}>
-            🔒 Staff exit
+            <TillIcon name="lock" size={18} />
+            Staff exit
             <span className="pos-dot" style={{ background: dot }} aria-hidden="true" />
           </button>
         </header>
       ) : layout === 'wide' ? (
-        <nav className="pos-rail" aria-label="Till">
+        <nav className="pos-rail" aria-label="Till menu">
           {navItems}
         </nav>
       ) : null}
@@ -325,14 +329,22 @@ export default function PointOfSaleScreen() {
       ) : null}
 
       {layout === 'narrow' ? (
-        <nav className="pos-bottom" aria-label="Till">
+        <nav className="pos-bottom" aria-label="Till menu">
           {navItems}
         </nav>
       ) : null}
 
-      <Sheet open={cartSheetOpen} onOpenChange={setCartSheetOpen} title={kiosk ? 'My Order' : 'Cart'}>
-        {cartPanel(true)}
-      </Sheet>
+      {cartSheetOpen ? (
+        <div
+          className="pos-cart-sheet"
+          role="dialog"
+          aria-modal="true"
+          aria-label={kiosk ? 'My Order' : 'Cart'}
+          onKeyDown={(e) => e.key === 'Escape' && setCartSheetOpen(false)}
+        >
+          {cartPanel(true)}
+        </div>
+      ) : null}
 
       {adding ? (
         <AddDialog

@@ -11,6 +11,7 @@ import {
   type SaleDiscount,
 } from '../../../../services/money';
 import { useSyncStatus } from '../../../../services/sync';
+import { TillIcon } from './icons';
 import { cartTotals, methodPreview, type CartLine, type SaleCustomer } from '../../../../services/till/cart';
 import {
   cleanDiscountText,
@@ -30,6 +31,8 @@ export interface CartPanelProps {
   seller: FeeSeller | null;
   /** Fills the cart sheet of narrow windows instead of sliding in at the side. */
   full?: boolean;
+  /** The close button of the full-screen cart sheet. */
+  onClose?: () => void;
   onDiscount: (d: SaleDiscount) => void;
   onNote: (note: string) => void;
   onEditLine: (line: CartLine) => void;
@@ -269,11 +272,18 @@ export function CartPanel(props: CartPanelProps) {
     <section className="pos-cart" data-full={props.full ?? false} aria-label={title}>
       <header className="pos-cart-head">
         <h2 className="pos-cart-title">{totals.itemCount > 0 ? `${title} · ${totals.itemCount}` : title}</h2>
-        {lines.length ? (
-          <button type="button" className="pos-link" onClick={props.onClear}>
-            Clear
-          </button>
-        ) : null}
+        <span style={{ display: 'flex', gap: 8 }}>
+          {lines.length ? (
+            <button type="button" className="pos-link" onClick={props.onClear}>
+              Clear
+            </button>
+          ) : null}
+          {props.onClose ? (
+            <button type="button" className="pos-link" aria-label="Close" onClick={props.onClose}>
+              ×
+            </button>
+          ) : null}
+        </span>
       </header>
       {lines.length === 0 ? (
         <p className="pos-empty-cart">Tap a product to add it to the cart</p>
@@ -291,7 +301,7 @@ export function CartPanel(props: CartPanelProps) {
                   <img className="pos-line-img" src={line.image} alt="" />
                 ) : (
                   <span className="pos-line-img" aria-hidden="true">
-                    ▢
+                    <TillIcon name="box" size={18} />
                   </span>
                 )}
                 <span className="pos-line-main">

@@ -18,6 +18,7 @@ import {
   type NewCustomerForm,
 } from '../../../../services/till/customers';
 import { SyncEmpty } from './SyncEmpty';
+import { TillIcon } from './icons';
 
 function CustomerRows({
   rows,
@@ -193,7 +194,7 @@ export function CustomerPicker({ visible, selected, onChoose, onClose }: Custome
             <CustomerRows rows={rows} selected={selected} onChoose={choose} />
           ) : (
             <SyncEmpty
-              icon="☺"
+              icon={<TillIcon name="user" size={40} />}
               emptyText="No customers yet"
               searchQuery={search}
               searchText="No customers match your search"
@@ -242,7 +243,7 @@ export function CustomersTab({
         <CustomerRows rows={rows} selected={selected} onChoose={onChoose} />
       ) : (
         <SyncEmpty
-          icon="☺"
+          icon={<TillIcon name="user" size={40} />}
           emptyText="No customers yet"
           searchQuery={search}
           searchText="No customers match your search"

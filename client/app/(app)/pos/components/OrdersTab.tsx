@@ -23,8 +23,9 @@ import {
   type SalesFilter,
 } from '../../../../services/till/sales';
 import { SyncEmpty } from './SyncEmpty';
+import { TillIcon, type TillIconName } from './icons';
 
-const METHOD_ICON: Record<string, string> = { mpesa: '📱', card: '💳', cash: '💵' };
+const METHOD_ICON: Record<string, TillIconName> = { mpesa: 'phone', card: 'card', cash: 'cash' };
 
 async function copyText(text: string): Promise<void> {
   try {
@@ -51,7 +52,7 @@ function SaleRow({ sale, onOpen }: { sale: Order; onOpen: () => void }) {
   return (
     <button type="button" className="pos-item" onClick={onOpen}>
       <span className="pos-avatar" aria-hidden="true">
-        {METHOD_ICON[sale.payment?.method ?? ''] ?? '🧾'}
+        <TillIcon name={METHOD_ICON[sale.payment?.method ?? ''] ?? 'receipt'} size={18} />
       </span>
       <span style={{ flex: 1, minWidth: 0 }}>
         <span style={{ fontWeight: 600 }}>{saleNumber(sale)}</span>{' '}
@@ -290,7 +291,7 @@ export function OrdersTab() {
           onClick={refresh}
           disabled={refreshing}
         >
-          {refreshing || status.syncing ? <Spinner label={null} /> : '↻'}
+          {refreshing || status.syncing ? <Spinner label={null} /> : <TillIcon name="refresh" size={18} />}
         </button>
       </div>
       <div className="pos-filters" role="toolbar" aria-label="Filters">
@@ -308,7 +309,7 @@ export function OrdersTab() {
       </div>
       {groups.length === 0 ? (
         <SyncEmpty
-          icon="🧾"
+          icon={<TillIcon name="receipt" size={40} />}
           emptyText={emptySalesText(filter, '')}
           searchQuery={search}
           searchText={emptySalesText(filter, search)}

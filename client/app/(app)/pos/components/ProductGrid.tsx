@@ -8,6 +8,7 @@ import { gridColumns, gridProducts, optionsLabel, stockBadge } from '../../../..
 import { useAuthStore } from '../../../../stores/auth';
 import { GRID_GAP, GRID_MARGIN } from './styles';
 import { SyncEmpty } from './SyncEmpty';
+import { TillIcon } from './icons';
 
 // Cards are added a page at a time as the grid scrolls, so a shop of thousands stays quick.
 const PAGE = 120;
@@ -101,7 +102,7 @@ const ProductCard = memo(function ProductCard({
         <img className="pos-card-img" src={image} alt="" loading="lazy" />
       ) : (
         <span className="pos-card-img" aria-hidden="true">
-          ▢
+          <TillIcon name="box" size={36} />
         </span>
       )}
       {badge ? (
@@ -175,7 +176,7 @@ function ProductGridImpl({ kiosk, onPick, onCamera }: ProductGridProps) {
       <div className="pos-grid-wrap" ref={wrapRef}>
         {rows.length === 0 ? (
           <SyncEmpty
-            icon="▦"
+            icon={<TillIcon name="box" size={40} />}
             emptyText="No products yet - add products to your store to start selling"
             searchQuery={search}
             searchText="No products match your search"

@@ -2,6 +2,7 @@
 import type { ReactNode } from 'react';
 import { Button, Spinner } from '../../../../components';
 import { getToken, getBaseURL } from '../../../../services/api/session';
+import { TillIcon } from './icons';
 import { refreshNow, startSync, useSyncStatus } from '../../../../services/sync';
 
 export interface SyncEmptyProps {
@@ -23,7 +24,7 @@ export function SyncEmpty({ icon, emptyText, searchQuery, searchText = 'No resul
     body = (
       <>
         <span className="pos-sync-empty-icon" aria-hidden="true">
-          ⌕
+          <TillIcon name="search" size={40} />
         </span>
         <p>{searchText}</p>
       </>

@@ -76,8 +76,9 @@ export function ensureTillStyles(): void {
 @keyframes pos-out{to{opacity:0;transform:translateX(40px);}}
 .pos-line-img{width:40px;height:40px;border-radius:${px(radii.sm)};object-fit:cover;background:${colors.background};flex:none;display:flex;align-items:center;justify-content:center;}
 .pos-line-main{flex:1;min-width:0;}
-.pos-line-title{font-weight:${fontWeights.semibold};font-size:${fs(2)};white-space:nowrap;overflow:hidden;text-overflow:ellipsis;}
-.pos-line-meta{font-size:${fs(1)};color:${colors.textSubdued};}
+.pos-cart-sheet{position:fixed;inset:0;z-index:40;display:flex;background:${colors.surface};animation:pos-up .2s ease-out;}
+.pos-line-title{display:block;font-weight:${fontWeights.semibold};font-size:${fs(2)};white-space:nowrap;overflow:hidden;text-overflow:ellipsis;}
+.pos-line-meta{display:block;font-size:${fs(1)};color:${colors.textSubdued};}
 .pos-line-total{font-weight:${fontWeights.bold};font-size:${fs(2)};}
 .pos-empty-cart{padding:${s(7)} ${s(4)};text-align:center;color:${colors.textSubdued};}
 .pos-cart-foot{padding:${s(3)} ${s(4)};border-top:1px solid ${colors.border};display:flex;flex-direction:column;gap:${s(2)};}
