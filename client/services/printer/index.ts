@@ -22,6 +22,7 @@ export type {
   LanPrinter,
   PrinterCandidate,
   PrinterIO,
+  PrinterService,
   SendReceiptOptions,
   SerialPrinter,
   SystemPrinter,

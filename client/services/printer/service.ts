@@ -196,6 +196,7 @@ export function createPrinterService(io: PrinterIO) {
   }
 
   return {
+    isDesktopHost: io.isDesktopHost,
     isWebPrinterHost,
     silentPrintHost,
     printerReady,
@@ -205,8 +206,12 @@ export function createPrinterService(io: PrinterIO) {
     discoverPrinters,
     likelyReceiptPrinter,
     encodeReceipt,
+    /** The browser's granted USB and serial printers (used only off the desktop host). */
+    web: io.web,
   };
 }
+
+export type PrinterService = ReturnType<typeof createPrinterService>;
 
 export const webPrinters = createWebPrinters(() =>
   typeof navigator === 'undefined' ? undefined : (navigator as unknown as DeviceNavigator),

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { PrinterSettings } from '../../../components/printer';
 
 export default function ReceiptPrinterScreen() {
-  return <Placeholder title="Receipt printer" />;
+  return <PrinterSettings />;
 }
