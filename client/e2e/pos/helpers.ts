@@ -62,6 +62,8 @@ export async function openTill(page: Page, base: string): Promise<void> {
 
 export async function shot(page: Page, name: string): Promise<void> {
   mkdirSync(SHOTS_DIR, { recursive: true });
+  // Let the slide-in of a cart or sheet finish first.
+  await page.waitForTimeout(400);
   await page.screenshot({ path: path.join(SHOTS_DIR, `${name}.png`) });
 }
 

@@ -77,8 +77,11 @@ describe('the till against the demo shop', () => {
     await expect.poll(() => bar.innerText()).toContain('1 items · Ksh 185');
     await shot(tb.page, 'till-600');
     await bar.getByRole('button', { name: 'View cart' }).click();
-    await tb.page.getByRole('dialog', { name: 'Cart' }).waitFor();
+    const sheet = tb.page.getByRole('dialog', { name: 'Cart' });
+    await sheet.getByRole('button', { name: 'CHARGE  Ksh 185' }).waitFor();
     await shot(tb.page, 'till-600-cart');
+    await sheet.getByRole('button', { name: 'Close' }).click();
+    await bar.waitFor();
     expect(tb.offLoopback).toEqual([]);
   });
 
