@@ -1,7 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { MemoryRouter } from 'react-router-dom';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { useToastStore } from '../../components';
+import { useAuthStore } from '../../stores/auth';
 import { ApiError } from '../../services/api/http';
 import AbandonedCheckoutsScreen from './abandoned-checkouts';
 
@@ -16,6 +17,9 @@ const refused = () =>
     { status: 502, data: { error: 'The mail service is down' }, headers: new Headers() },
   );
 
+beforeAll(() => {
+  useAuthStore.setState({ isAuthenticated: true, isStaff: false });
+});
 afterEach(() => {
   cleanup();
   useToastStore.setState({ toasts: [] });

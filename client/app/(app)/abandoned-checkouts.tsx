@@ -1,7 +1,7 @@
 // Abandoned checkouts: buyers who left before paying, with recovery messages and a WhatsApp nudge.
 import { useCallback, useMemo, useState } from 'react';
 import { Button, Select } from '../../components';
-import { failure, ListScreen, notice, useListLoad, usePagedList } from '../../components/orders';
+import { failure, ListScreen, notice, useListLoad, usePagedList, OrdersGate } from '../../components/orders';
 import { orderAPI } from '../../services/api';
 import { errorMessage } from '../../services/api/http';
 import {
@@ -30,7 +30,7 @@ const SORTS: { value: CheckoutSort; label: string }[] = [
   { value: 'total', label: 'Total' },
 ];
 
-export default function AbandonedCheckoutsScreen() {
+function AbandonedCheckoutsScreenBody() {
   const fetchPage = useCallback(
     (page: number) =>
       orderAPI
@@ -216,5 +216,13 @@ export default function AbandonedCheckoutsScreen() {
         })}
       </ul>
     </ListScreen>
+  );
+}
+
+export default function AbandonedCheckoutsScreen() {
+  return (
+    <OrdersGate>
+      <AbandonedCheckoutsScreenBody />
+    </OrdersGate>
   );
 }

@@ -2,7 +2,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { Button, ConfirmDialog } from '../../components';
-import { failure, ListScreen, useListLoad, usePagedList } from '../../components/orders';
+import { failure, ListScreen, useListLoad, usePagedList, OrdersGate } from '../../components/orders';
 import { orderAPI } from '../../services/api';
 import {
   archivedSummary,
@@ -18,7 +18,7 @@ import {
 import type { Order } from '../../services/records';
 import { useAuthStore } from '../../stores/auth';
 
-export default function ArchivedOrdersScreen() {
+function ArchivedOrdersScreenBody() {
   const navigate = useNavigate();
   const currency = useAuthStore((s) => (s.seller as { currency?: unknown } | null)?.currency);
   const fetchPage = useCallback(
@@ -130,5 +130,13 @@ export default function ArchivedOrdersScreen() {
         />
       ) : null}
     </ListScreen>
+  );
+}
+
+export default function ArchivedOrdersScreen() {
+  return (
+    <OrdersGate>
+      <ArchivedOrdersScreenBody />
+    </OrdersGate>
   );
 }

@@ -2,7 +2,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { Button, ConfirmDialog } from '../../components';
-import { failure, ListScreen, useListLoad, usePagedList } from '../../components/orders';
+import { failure, ListScreen, useListLoad, usePagedList, OrdersGate } from '../../components/orders';
 import { orderAPI } from '../../services/api';
 import {
   customerName,
@@ -17,7 +17,7 @@ import {
 } from '../../services/orders';
 import type { Order } from '../../services/records';
 
-export default function DraftOrdersScreen() {
+function DraftOrdersScreenBody() {
   const navigate = useNavigate();
   const fetchPage = useCallback(
     (page: number) =>
@@ -124,5 +124,13 @@ export default function DraftOrdersScreen() {
         />
       ) : null}
     </ListScreen>
+  );
+}
+
+export default function DraftOrdersScreen() {
+  return (
+    <OrdersGate>
+      <DraftOrdersScreenBody />
+    </OrdersGate>
   );
 }

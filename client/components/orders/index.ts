@@ -7,3 +7,4 @@ export { usePagedList, type PagedList } from './usePagedList';
 export { notice, failure } from './notice';
 export { ListScreen, type ListScreenProps } from './ListScreen';
 export { useListLoad } from './useListLoad';
+export { OrdersGate } from './OrdersGate';

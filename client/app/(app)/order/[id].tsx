@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { useNavigate, useParams } from 'react-router-dom';
 import { Button, ConfirmDialog, Notice, SkeletonText } from '../../../components';
-import { ensureOrderStyles, failure, Menu, notice, SpecBadge } from '../../../components/orders';
+import { ensureOrderStyles, failure, Menu, notice, SpecBadge, OrdersGate } from '../../../components/orders';
 import { orderAPI } from '../../../services/api';
 import { errorMessage } from '../../../services/api/http';
 import {
@@ -54,7 +54,7 @@ async function copyText(text: string): Promise<boolean> {
   }
 }
 
-export default function OrderScreen() {
+function OrderScreenBody() {
   const { id = '' } = useParams();
   return <OrderDetail key={id} id={id} />;
 }
@@ -337,5 +337,13 @@ function OrderView({ order, local, reload }: { order: Order; local: boolean; rel
         />
       ) : null}
     </main>
+  );
+}
+
+export default function OrderScreen() {
+  return (
+    <OrdersGate>
+      <OrderScreenBody />
+    </OrdersGate>
   );
 }

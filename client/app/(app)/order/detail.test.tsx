@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { useAuthStore } from '../../../stores/auth';
 import { ApiError } from '../../../services/api/http';
 import { getTableStore } from '../../../services/sync';
 import OrderScreen from './[id]';
@@ -19,6 +20,7 @@ const notFound = () =>
 
 const srvId = '65f000000000000000000001';
 beforeAll(() => {
+  useAuthStore.setState({ isAuthenticated: true, isStaff: false });
   getTableStore('orders').applyRows([
     {
       _id: srvId,
@@ -66,5 +68,14 @@ describe('order detail when the service does not give the order', () => {
       fireEvent.click(screen.getByRole('button', { name: 'Try again' }));
     });
     await screen.findByRole('heading', { name: 'TND-2000' });
+  });
+
+  it('shows staff without the order permission no order, and asks the service nothing', async () => {
+    mocks.get.mockClear();
+    useAuthStore.setState({ isStaff: true, staff: { permissions: ['view_customers'] } as never });
+    open(srvId);
+    await screen.findByText('No access to orders');
+    expect(mocks.get).not.toHaveBeenCalled();
+    useAuthStore.setState({ isStaff: false, staff: null });
   });
 });

@@ -11,6 +11,7 @@ import {
   notice,
   usePagedList,
   ensureOrderStyles,
+  OrdersGate,
 } from '../../../../components/orders';
 import { OfflineSalesBanner } from '../../../../components/sync/OfflineSalesBanner';
 import { orderAPI } from '../../../../services/api';
@@ -55,7 +56,7 @@ function useDebounced(value: string, ms: number): string {
   return settled;
 }
 
-export default function OrdersScreen() {
+function OrdersScreenBody() {
   const navigate = useNavigate();
   const { isMobile } = useResponsive();
   const [params] = useSearchParams();
@@ -284,5 +285,13 @@ export default function OrdersScreen() {
         onSort={setSort}
       />
     </main>
+  );
+}
+
+export default function OrdersScreen() {
+  return (
+    <OrdersGate>
+      <OrdersScreenBody />
+    </OrdersGate>
   );
 }
