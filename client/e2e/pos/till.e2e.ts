@@ -85,6 +85,30 @@ describe('the till against the demo shop', () => {
     expect(tb.offLoopback).toEqual([]);
   });
 
+  it("lists the shop's sales by day from the local table, with the sale sheet", async () => {
+    const tb = await rig.open();
+    const { page } = tb;
+    await openTill(page, rig.cloud.url);
+    const till = page.getByRole('region', { name: 'Till' });
+    await till.getByRole('button', { name: 'Orders', exact: true }).click();
+    const strip = page.getByRole('definition');
+    await expect.poll(() => strip.count()).toBe(3);
+    const firstSale = page.locator('.pos-list .pos-item').first();
+    await firstSale.waitFor({ timeout: 15_000 });
+    await shot(page, 'till-1280-sales');
+    await firstSale.click();
+    const sheet = page.getByRole('dialog');
+    await sheet.getByText('Totals').waitFor();
+    await sheet.getByText('Customer').waitFor();
+    await shot(page, 'till-1280-sale-sheet');
+    await page.keyboard.press('Escape');
+    await page.getByRole('button', { name: 'Cash', exact: true }).click();
+    await expect
+      .poll(async () => (await page.locator('.pos-list .pos-item').allInnerTexts()).length)
+      .toBeGreaterThan(0);
+    expect(tb.offLoopback).toEqual([]);
+  });
+
   it('enters kiosk mode with a new PIN, keeps /orders on the till, and leaves with the PIN', async () => {
     const tb = await rig.open();
     const { page } = tb;

@@ -104,6 +104,7 @@ export function ensureTillStyles(): void {
 .pos-toast-title{font-weight:${fontWeights.bold};font-size:${fs(3)};}
 .pos-toast-sub{font-size:${fs(1)};opacity:.85;}
 .pos-tab{flex:1;overflow-y:auto;padding:${s(4)};display:flex;flex-direction:column;gap:${s(3)};min-height:0;}
+.pos-tab>*{flex:none;}
 .pos-strip{display:grid;grid-template-columns:repeat(3,minmax(0,1fr));gap:${s(2)};}
 .pos-strip div{background:${colors.surface};border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:${s(2)} ${s(3)};}
 .pos-strip dt{font-size:${fs(1)};color:${colors.textSubdued};}
