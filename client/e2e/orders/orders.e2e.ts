@@ -62,22 +62,19 @@ describe('orders screens against the local cloud', () => {
   });
 
   it('opens an order with a failed eTIMS receipt, retries it and then shows the receipt with a local QR code', async () => {
-    const created = await shop.call<{ order: OrderReply }>('/orders/seller', {
-      body: {
-        items: [{ title: 'Maize flour 2kg', price: 210, quantity: 2 }],
-        item_count: 2,
-        subtotal: 420,
-        total: 420,
-        payment: { status: 'paid', method: 'cash' },
-        etims_sync_status: 'failed',
-        etims_last_error: 'KRA did not answer in time',
-      },
-    });
+    // The demo shop holds receipts KRA refused; the service lists them by their eTIMS status.
+    const failed = await shop.call<{ orders: (OrderReply & { etims_last_error?: string })[] }>(
+      '/orders?etims_sync_status=failed&limit=1',
+    );
+    const order = failed.orders[0];
+    if (!order || order.etims_sync_status !== 'failed')
+      throw new Error('the demo shop has no failed eTIMS receipt');
+    const created = { order };
     const tb = await shop.open();
     await tb.page.goto(`${shop.cloud.url}/order/${created.order._id}`);
     await tb.page.getByRole('heading', { name: created.order.order_number }).waitFor({ timeout: 15_000 });
     await tb.page.getByText('eTIMS Failed').waitFor();
-    await tb.page.getByText('KRA did not answer in time').waitFor();
+    await tb.page.getByText(order.etims_last_error ?? 'KRA could not process this receipt.').waitFor();
     await tb.page.getByText('We will retry automatically. You can also retry now.').waitFor();
     await look(tb.page, 'order-desktop');
 
