@@ -18,9 +18,10 @@ void add_printer_commands(CommandRegistry& registry,
     registry.add({"discover_printers",
                   {{"scanLan", ArgType::Boolean, true}},
                   [network](const nlohmann::json& args) {
-                      const bool scan_lan = args.contains("scanLan") &&
-                                            args["scanLan"].is_boolean() &&
-                                            args["scanLan"].get<bool>();
+                      // Only an explicit false skips the scan; absent and null mean scan.
+                      const bool scan_lan =
+                          !(args.contains("scanLan") && args["scanLan"].is_boolean() &&
+                            !args["scanLan"].get<bool>());
                       return from_outcome(printing::discover_printers(scan_lan, *network));
                   }});
     registry.add({"print_escpos",

@@ -6,6 +6,7 @@
 
 #include "printer_commands.h"
 #include "printing/printing.h"
+#include "printing/tests/loopback_net.h"
 
 namespace tendora {
 namespace {
@@ -106,6 +107,24 @@ TEST(CommandRegistry, BodyRunsOnlyAfterCheckAndGetsTypedValues) {
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value(), -1);
     EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 127, 255}));
+}
+
+TEST(CommandRegistry, DiscoverPrintersScansTheLanUnlessScanLanIsFalse) {
+    const auto net = printing::testing::LoopbackNet::pick();
+    auto printer = printing::testing::Listener::open(net.host(9), 9100);
+    ASSERT_TRUE(printer) << "could not listen on a loopback network";
+    CommandRegistry registry;
+    add_printer_commands(registry, printing::fixed_network_source(net.host(5)));
+
+    const json found = json::array({{{"host", net.host(9)}, {"port", 9100}}});
+    for (const json& args : {json::object(), json{{"scanLan", nullptr}}, json{{"scanLan", true}}}) {
+        const auto result = registry.invoke("discover_printers", args);
+        ASSERT_TRUE(result.ok()) << args.dump();
+        EXPECT_EQ(json::parse(result.value()["lan"].dump()), found) << args.dump();
+    }
+    const auto skipped = registry.invoke("discover_printers", {{"scanLan", false}});
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_TRUE(skipped.value()["lan"].empty());
 }
 
 TEST(CommandRegistry, SpoolerAnswersItsFixedErrorAsTheCommandError) {
