@@ -40,6 +40,13 @@ describe('orders screens against the local cloud', () => {
 
     await tb.page.getByRole('button', { name: 'Unpaid', exact: true }).click();
     await expect.poll(() => queries.some((q) => q.get('filter') === 'unpaid')).toBe(true);
+    // The service narrows the list: no paid order is left in it.
+    await expect
+      .poll(async () => {
+        const badges = await table.locator('tbody tr td:nth-child(7)').allInnerTexts();
+        return badges.length > 0 && !badges.includes('Paid');
+      })
+      .toBe(true);
     await tb.page.getByRole('button', { name: 'Last 7 days' }).click();
     await expect.poll(() => queries.some((q) => q.get('created_after') !== null)).toBe(true);
     await tb.page.getByRole('button', { name: 'All time' }).click();
