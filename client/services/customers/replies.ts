@@ -21,9 +21,8 @@ export function customerRows(data: unknown): Customer[] {
 
 /** A single customer in an answer: its `customer`, else `buyer`, else the answer itself. */
 export function customerOf(data: unknown): Customer | null {
-  const reply = z.looseObject({ customer: z.unknown(), buyer: z.unknown() }).safeParse(data);
-  if (!reply.success) return null;
-  for (const candidate of [reply.data.customer, reply.data.buyer, data]) {
+  const reply = (data && typeof data === 'object' ? data : {}) as { customer?: unknown; buyer?: unknown };
+  for (const candidate of [reply.customer, reply.buyer, data]) {
     if (record.safeParse(candidate).success) return candidate as Customer;
   }
   return null;
@@ -81,9 +80,8 @@ export function segmentRows(data: unknown): Segment[] {
 
 /** A segment in an answer: its `segment`, else the answer. */
 export function segmentOf(data: unknown): Segment | null {
-  const reply = z.looseObject({ segment: z.unknown() }).safeParse(data);
-  if (!reply.success) return null;
-  for (const candidate of [reply.data.segment, data]) {
+  const reply = (data && typeof data === 'object' ? data : {}) as { segment?: unknown };
+  for (const candidate of [reply.segment, data]) {
     if (record.safeParse(candidate).success) return candidate as Segment;
   }
   return null;
