@@ -1,6 +1,7 @@
 import { timeEncodeReceipt, timeRenderInvoice } from '../services/printer/bench';
 import { measureListFilterSort } from '../services/products/bench';
 import { measureFrameDecode } from '../services/scanner/bench';
+import { measureScanToCart, measureTapToCart, unmountBenchTill } from '../services/till/bench';
 import type { Figure } from './figure';
 
 // Every client figure, in the order `make bench` prints them. Areas add theirs here.
@@ -28,5 +29,23 @@ export const figures: Figure[] = [
     unit: 'ms',
     target: 'at most 8 ms',
     measure: async () => measureListFilterSort(),
+  },
+  {
+    name: 'till: tap on a product to the cart showing it (10,000 products)',
+    unit: 'ms',
+    target: 'at most 50 ms',
+    measure: () => measureTapToCart(),
+  },
+  {
+    name: 'till: wedge scan to the cart (10,000 products)',
+    unit: 'ms',
+    target: 'at most 50 ms',
+    measure: async () => {
+      try {
+        return await measureScanToCart();
+      } finally {
+        await unmountBenchTill();
+      }
+    },
   },
 ];
