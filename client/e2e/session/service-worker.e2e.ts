@@ -33,7 +33,7 @@ describe('the static-asset service worker in a plain browser', () => {
           settled = now;
           return steady;
         },
-        { timeout: 20_000, intervals: [500] },
+        { timeout: 20_000, interval: 500 },
       )
       .toBe(true);
     expect(await page.evaluate(async () => (await fetch('/api/v1/health')).ok)).toBe(true);
