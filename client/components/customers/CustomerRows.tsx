@@ -1,6 +1,6 @@
 // The customer rows: a table with sortable headers on wide screens, cards on phones. Selection boxes
 // appear only where a bulk action is possible.
-import { Badge, EmptyState, ErrorState, Skeleton, space } from '../index';
+import { Badge, EmptyState, ErrorState, Skeleton, fontSizes, space } from '../index';
 import {
   displayName,
   initials,
@@ -180,7 +180,7 @@ export function CustomerRows(p: CustomerRowsProps) {
                       {displayName(c)}
                     </a>
                     {c.email && displayName(c) !== c.email ? (
-                      <span className="ol-subdued" style={{ fontSize: 12 }}>
+                      <span className="ol-subdued" style={{ fontSize: fontSizes[1] }}>
                         {c.email}
                       </span>
                     ) : null}

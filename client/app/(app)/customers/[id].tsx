@@ -45,6 +45,7 @@ import {
   TimelinePanel,
 } from './components/Cards';
 import { InvoicesPanel } from './components/InvoicesPanel';
+import { StoreCreditDialog } from './components/StoreCreditDialog';
 import { useCustomerPage, type CustomerPageDeps } from './lib/useCustomerPage';
 
 ensureCustomerStyles();
@@ -92,6 +93,7 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
   const [orderSearch, setOrderSearch] = useState('');
   const [confirm, setConfirm] = useState<Confirm>(null);
   const [invoicesShown, setInvoicesShown] = useState(tab === 'Invoices');
+  const [creditOpen, setCreditOpen] = useState(false);
   const noteRef = useRef<HTMLTextAreaElement>(null);
 
   const orders = useMemo(() => state.page?.orders ?? [], [state.page]);
@@ -198,6 +200,12 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
           <OrderList orders={split.open.slice(0, 4)} empty="" />
         </section>
       ) : null}
+      {state.page.lastOrder ? (
+        <section className="ol-stack" aria-label="Last order">
+          <h3 className="ol-section-title">Last order</h3>
+          <OrderList orders={[state.page.lastOrder]} empty="" />
+        </section>
+      ) : null}
       <section className="ol-stack" aria-label="Recent orders">
         <h3 className="ol-section-title">Recent orders</h3>
         <OrderList orders={orders.slice(0, 5)} empty="No orders yet." />
@@ -301,7 +309,13 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
           Showing the copy saved on this device; figures and orders need a connection.
         </Notice>
       ) : null}
-      {stats ? <StatCards stats={stats} customer={customer} /> : null}
+      {stats ? (
+        <StatCards
+          stats={stats}
+          customer={customer}
+          onAdjustCredit={canManage ? () => setCreditOpen(true) : undefined}
+        />
+      ) : null}
 
       <div className="cu-page">
         <div className="ol-col">
@@ -314,6 +328,12 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
         </div>
       </div>
 
+      <StoreCreditDialog
+        customerId={id}
+        open={creditOpen}
+        onOpenChange={setCreditOpen}
+        onDone={state.reload}
+      />
       <ConfirmDialog
         open={confirm === 'erase'}
         onOpenChange={(o) => !o && setConfirm(null)}

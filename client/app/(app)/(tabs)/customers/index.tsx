@@ -215,14 +215,8 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
               {typeof t.count === 'number' ? <span className="cu-tab-count">{t.count}</span> : null}
             </button>
           ))}
-          <button
-            type="button"
-            className="cu-tab"
-            onClick={() => navigate('/customers/segments/new')}
-            aria-label="Create customer segment"
-            title="Create customer segment"
-          >
-            +
+          <button type="button" className="cu-tab" onClick={() => navigate('/customers/segments/new')}>
+            + Create customer segment
           </button>
         </div>
         {activeTab?.rule || serverSegment ? (

@@ -45,7 +45,16 @@ function Stat({ label, value, note }: { label: string; value: string; note?: str
   );
 }
 
-export function StatCards({ stats, customer }: { stats: CustomerStats; customer: Customer }) {
+export function StatCards({
+  stats,
+  customer,
+  onAdjustCredit,
+}: {
+  stats: CustomerStats;
+  customer: Customer;
+  /** Offered only to those who may manage customers. */
+  onAdjustCredit?: () => void;
+}) {
   const now = new Date();
   const last = recency(stats.last_order_at, now);
   const unpaid = stats.unpaid_count ?? 0;
@@ -72,7 +81,16 @@ export function StatCards({ stats, customer }: { stats: CustomerStats; customer:
         note={rhythm(stats.avg_order_interval_days)}
       />
       <Stat label="Avg. order" value={statAmount(stats.aov)} />
-      <Stat label="Store credit" value={storeCreditAmount(stats.store_credit)} note={tier} />
+      <div className="ol-metric">
+        <span className="ol-metric-label">Store credit</span>
+        <span className="ol-metric-value">{storeCreditAmount(stats.store_credit)}</span>
+        {tier ? <span className="cu-stat-note">{tier}</span> : null}
+        {onAdjustCredit ? (
+          <Button variant="plain" size="sm" onClick={onAdjustCredit} style={{ alignSelf: 'flex-start' }}>
+            Adjust
+          </Button>
+        ) : null}
+      </div>
     </section>
   );
 }
