@@ -49,9 +49,9 @@ export function ManualSetup() {
           onClick={() => setOpen((v) => !v)}
         >
           Manual setup
-          <span className="td-printer-chevron" aria-hidden="true">
-            ▾
-          </span>
+          <svg className="td-printer-chevron" width="16" height="16" viewBox="0 0 16 16" aria-hidden="true">
+            <path d="M4 6l4 4 4-4" fill="none" stroke="currentColor" strokeWidth="2" strokeLinecap="round" />
+          </svg>
         </button>
         {open ? (
           <div id="printer-manual-setup" className="td-printer-stack">

@@ -26,6 +26,7 @@ function printerCss(): string {
 .td-printer-chevron{display:inline-block;transition:transform .15s;color:${colors.textSubdued};}
 .td-printer-disclosure[aria-expanded='true'] .td-printer-chevron{transform:rotate(180deg);}
 @media (max-width: 600px){.td-printer{padding:${s(4)};gap:${s(4)};}}
+@media (max-width: 480px){.td-printer .td-choice-group[data-columns='2']{grid-template-columns:1fr;}}
 `;
 }
 
