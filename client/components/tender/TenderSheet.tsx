@@ -1,0 +1,271 @@
+// The tender sheet the till opens with "CHARGE" (kiosk: "PAY"): takes payment by cash, M-Pesa or
+// card, records the sale, shows the result and prints the receipt. A thin view over the tender
+// session in stores/tender.ts.
+import { Dialog as RDialog } from 'radix-ui';
+import { useEffect, useMemo, useSyncExternalStore } from 'react';
+import { useNavigate } from 'react-router-dom';
+import { fmtMoney, type SaleDiscount } from '../../services/money';
+import { useSyncStatus } from '../../services/sync';
+import {
+  methodAmounts,
+  tenderAmounts,
+  type TenderMethod,
+  type TenderSeller,
+} from '../../services/tender/amounts';
+import { pinBlocks, type TenderContext } from '../../services/tender/session';
+import type { CompletedSale } from '../../services/tender/sale';
+import type { CartLine, SaleCustomer } from '../../services/till/cart';
+import { useAuthStore } from '../../stores/auth';
+import { usePrintTemplatesStore } from '../../stores/printTemplates';
+import { tenderSession, useTenderStore } from '../../stores/tender';
+import { useTillLocation } from '../../stores/till';
+import { CardPanel, CardView, CashPanel, MpesaPanel, PromptView, SaleAttributes } from './parts';
+import { ensureTenderStyles } from './styles';
+import { SuccessView } from './SuccessView';
+
+ensureTenderStyles();
+
+export interface TenderSheetProps {
+  visible: boolean;
+  lines: CartLine[];
+  customer: SaleCustomer | null;
+  discount: SaleDiscount;
+  note: string;
+  sellerId: string;
+  kiosk: boolean;
+  onClose: () => void;
+  /** After "New sale" or "Done", with the sale that was recorded. */
+  onComplete: (sale: CompletedSale) => void;
+  /** True while a prompt waits, a checkout shows or the success screen is up. */
+  onPaymentInFlight?: (inFlight: boolean) => void;
+}
+
+const METHOD_NAMES: Record<TenderMethod, string> = { cash: 'Cash', mpesa: 'M-Pesa', card: 'Card' };
+const PAYOUT_PATH = '/settings/payments/payout';
+
+function subscribeBrowserOnline(onChange: () => void): () => void {
+  window.addEventListener('online', onChange);
+  window.addEventListener('offline', onChange);
+  return () => {
+    window.removeEventListener('online', onChange);
+    window.removeEventListener('offline', onChange);
+  };
+}
+
+/** Online as far as the sync engine and the browser both know. */
+function useOnline(): boolean {
+  const status = useSyncStatus();
+  const browser = useSyncExternalStore(subscribeBrowserOnline, () => navigator.onLine);
+  return status.online && !status.forcedOffline && browser;
+}
+
+export function TenderSheet(props: TenderSheetProps) {
+  const {
+    visible,
+    lines,
+    customer,
+    discount,
+    note,
+    sellerId,
+    kiosk,
+    onClose,
+    onComplete,
+    onPaymentInFlight,
+  } = props;
+  const navigate = useNavigate();
+  const seller = useAuthStore((st) => st.seller) as TenderContext['seller'];
+  const location = useTillLocation((st) => st.location);
+  const online = useOnline();
+  const s = useTenderStore((st) => st);
+  const a = tenderSession.actions;
+
+  const ctx = useMemo<TenderContext>(
+    () => ({ lines, customer, discount, note, sellerId, seller, location, online, kiosk }),
+    [lines, customer, discount, note, sellerId, seller, location, online, kiosk],
+  );
+  useEffect(() => {
+    if (visible) a.open(ctx);
+  }, [visible]); // eslint-disable-line react-hooks/exhaustive-deps -- only on opening
+  useEffect(() => {
+    a.setContext(ctx);
+  }, [ctx, a]);
+  useEffect(() => {
+    if (!visible) return;
+    const templates = usePrintTemplatesStore.getState();
+    if (!templates.hasFetched && !templates.isLoading) void templates.fetch('receipt');
+  }, [visible]);
+
+  const inFlight =
+    visible && (s.prompt?.phase === 'waiting' || s.card !== null || s.completed !== null || s.held !== null);
+  useEffect(() => {
+    onPaymentInFlight?.(inFlight);
+  }, [inFlight, onPaymentInFlight]);
+  useEffect(() => () => onPaymentInFlight?.(false), [onPaymentInFlight]);
+
+  const amounts = tenderAmounts(lines, discount, seller as TenderSeller | null);
+  const shown = methodAmounts(amounts, online);
+  const locked = s.held !== null || s.busy;
+  const started =
+    s.completed !== null || s.prompt !== null || s.cashText !== '' || s.phone !== '' || s.pin !== '';
+
+  const dismiss = () => {
+    if (locked) return;
+    a.reset();
+    onClose();
+  };
+  const finish = () => {
+    const sale = s.completed?.sale;
+    a.reset();
+    if (sale) onComplete(sale);
+  };
+  const setUpPayouts = () => {
+    a.reset();
+    onClose();
+    void navigate(PAYOUT_PATH);
+  };
+
+  const methods: TenderMethod[] = kiosk ? ['mpesa', 'card'] : ['cash', 'mpesa', 'card'];
+  const showConfirm =
+    !kiosk && (s.method === null || s.method === 'cash' || (s.method === 'mpesa' && !online));
+  const confirmLabel =
+    s.method === null
+      ? 'Select payment method'
+      : s.method === 'mpesa'
+        ? `Record M-Pesa · ${fmtMoney(amounts.sale)}`
+        : `Confirm ${s.method} · ${fmtMoney(amounts.sale)}`;
+
+  let body;
+  if (s.completed) {
+    body = <SuccessView s={s} a={a} online={online} kiosk={kiosk} onDone={finish} />;
+  } else if (s.held) {
+    body = (
+      <section className="tn-panel" aria-label="Confirming the sale">
+        <p className="tn-warn" role="status">
+          {s.error}
+        </p>
+        <button type="button" className="tn-big" disabled={s.busy} onClick={() => void a.retryHeld()}>
+          {s.busy ? 'Confirming…' : 'Try again'}
+        </button>
+        <button
+          type="button"
+          className="tn-big"
+          data-variant="secondary"
+          disabled={s.busy}
+          onClick={a.cancelHeld}
+        >
+          Cancel this attempt
+        </button>
+      </section>
+    );
+  } else if (s.question) {
+    const q = s.question;
+    body = (
+      <section className="tn-panel" aria-label="Open payment">
+        <p className="tn-warn" role="alert">
+          {`A ${q.kind === 'card' ? 'card checkout' : 'M-Pesa prompt'} of ${fmtMoney(q.amount)} (${q.orderNumber}) for this sale is still open and not paid yet. Record the sale by ${METHOD_NAMES[q.method]} anyway?`}
+        </p>
+        <button type="button" className="tn-big" onClick={() => void a.recordAnyway()}>
+          Record anyway
+        </button>
+        <button type="button" className="tn-big" data-variant="secondary" onClick={a.keepWaiting}>
+          Keep waiting
+        </button>
+      </section>
+    );
+  } else if (s.prompt) {
+    body = <PromptView s={s} a={a} kiosk={kiosk} />;
+  } else if (s.card) {
+    body = <CardView s={s} a={a} kiosk={kiosk} />;
+  } else {
+    body = (
+      <>
+        {kiosk && !online ? (
+          <p className="tn-warn" role="alert">
+            Payments are unavailable right now — please call a staff member.
+          </p>
+        ) : (
+          <div className="tn-methods" role="group" aria-label="Payment method">
+            {methods.map((m) => (
+              <button
+                key={m}
+                type="button"
+                className="tn-method"
+                aria-pressed={s.method === m}
+                disabled={locked}
+                onClick={() => a.chooseMethod(m)}
+              >
+                <span className="tn-method-name">{METHOD_NAMES[m]}</span>
+                <span className="tn-method-amount">{fmtMoney(shown[m])}</span>
+              </button>
+            ))}
+          </div>
+        )}
+        {!kiosk && !online ? (
+          <p className="tn-note" role="note">
+            Offline - the sale is saved on this device and syncs later.
+          </p>
+        ) : null}
+        {s.method === 'cash' ? <CashPanel s={s} a={a} amounts={amounts} /> : null}
+        {s.method === 'mpesa' && !(kiosk && !online) ? (
+          <MpesaPanel s={s} a={a} amounts={amounts} online={online} kiosk={kiosk} />
+        ) : null}
+        {s.method === 'card' && !(kiosk && !online) ? (
+          <CardPanel
+            s={s}
+            a={a}
+            amounts={amounts}
+            online={online}
+            kiosk={kiosk}
+            splitPayments={seller?.split_payments === true}
+            onSetUpPayouts={setUpPayouts}
+          />
+        ) : null}
+        {!(kiosk && !online) ? <SaleAttributes s={s} a={a} online={online} kiosk={kiosk} /> : null}
+        {s.error && (s.method !== 'mpesa' || !online) ? (
+          <p className="tn-error" role="alert">
+            {s.error}
+          </p>
+        ) : null}
+        {showConfirm ? (
+          <button
+            type="button"
+            className="tn-big"
+            disabled={!a.canConfirm() || pinBlocks(s)}
+            onClick={() => void a.confirm()}
+          >
+            {s.busy ? 'Recording…' : confirmLabel}
+          </button>
+        ) : null}
+      </>
+    );
+  }
+
+  return (
+    <RDialog.Root open={visible} onOpenChange={(open) => !open && dismiss()}>
+      <RDialog.Portal>
+        <RDialog.Overlay className="tn-overlay" />
+        <RDialog.Content
+          className="tn-sheet td-root"
+          aria-describedby={undefined}
+          onPointerDownOutside={(e) => {
+            if (started || locked) e.preventDefault();
+          }}
+          onEscapeKeyDown={(e) => {
+            if (started || locked) e.preventDefault();
+          }}
+        >
+          <div className="tn-head">
+            <div>
+              <RDialog.Title className="tn-title">Take payment</RDialog.Title>
+              <p className="tn-due">{`Amount due ${fmtMoney(amounts.sale)}`}</p>
+            </div>
+            <button type="button" className="tn-close" aria-label="Close" disabled={locked} onClick={dismiss}>
+              ×
+            </button>
+          </div>
+          {body}
+        </RDialog.Content>
+      </RDialog.Portal>
+    </RDialog.Root>
+  );
+}

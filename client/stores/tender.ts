@@ -1,0 +1,63 @@
+// The till's one tender session, wired to the service, the outbox, the printer and the local orders
+// table. It lives outside the sheet so that a kept card checkout keeps polling while the sheet is
+// closed, and its paid sale shows when the sheet opens again.
+import { useStore } from 'zustand';
+import { posAPI, type PosCheckoutBody, type PosSaleBody } from '../services/api/pos';
+import {
+  printHTML,
+  printerReady,
+  printerTarget,
+  sendReceipt,
+  silentPrintHost,
+  type ReceiptRecord,
+} from '../services/printer';
+import { createOfflineOrder, getTableStore, mintId, receiptRedirectUrl, storage } from '../services/sync';
+import { renderOrder, renderTemplate, wrapDocument } from '../services/templates';
+import { browserTimers } from '../services/tender/poll';
+import { createTenderSession, type TenderState } from '../services/tender/session';
+import { usePrintTemplatesStore } from './printTemplates';
+import { usePrinterStore } from './printer';
+
+export const tenderSession = createTenderSession({
+  service: {
+    // Sale lines carry no price (the service prices them), which the request types do not know.
+    sale: (body) => posAPI.sale(body as unknown as PosSaleBody),
+    checkout: (body) => posAPI.checkout(body as unknown as PosCheckoutBody),
+    paymentStatus: (orderId) => posAPI.paymentStatus(orderId),
+    retryStk: (orderId, phone) => posAPI.retryStk(orderId, phone),
+  },
+  createOfflineOrder,
+  receiptUrl: receiptRedirectUrl,
+  mintKey: () => mintId(),
+  timers: browserTimers,
+  storage,
+  printer: {
+    silentPrintHost,
+    printerReady,
+    sendReceipt,
+    printerTarget,
+    renderReceipt: (record, seller) => {
+      const template = usePrintTemplatesStore.getState().getDefault('receipt');
+      return template
+        ? renderTemplate('receipt', record, seller, template.settings)
+        : renderOrder('receipt', record, seller);
+    },
+    wrapDocument: (sheets, title) => wrapDocument(sheets, title),
+    printHTML: (html) => printHTML(html),
+    receiptUrl: receiptRedirectUrl,
+    warn: (message, err) => console.warn(`[tender] ${message}`, err),
+  },
+  printerConfig: () => usePrinterStore.getState().config,
+  orderRow: (orderId) => getTableStore('orders').getSnapshot().rows.get(orderId) as ReceiptRecord | undefined,
+  haptic: () => {
+    try {
+      navigator.vibrate?.(30);
+    } catch {
+      // No haptics here.
+    }
+  },
+});
+
+export function useTenderStore<T>(select: (s: TenderState) => T): T {
+  return useStore(tenderSession, select);
+}
