@@ -143,7 +143,7 @@ describe.skipIf(unavailable !== null)('receipt printing in the desktop host', ()
     expect([testPageShowing(before), testPageShowing(after)]).toContainEqual(job);
   });
 
-  it("shows a switched-off printer's error exactly as the host words it", async () => {
+  it("shows the host's print errors as the host words them: a switched-off printer, a print queue", async () => {
     await openSettings();
     await (await session.find(MANUAL_SETUP)).click();
     const address = await session.waitForElement(field('Printer IP address'));
@@ -164,6 +164,12 @@ describe.skipIf(unavailable !== null)('receipt printing in the desktop host', ()
     );
     expect(hostError.startsWith(`could not reach printer at ${SWITCHED_OFF}:9100 - `)).toBe(true);
     expect(shown).toBe(`Could not print: ${hostError}`);
+
+    // A print queue name goes to the spooler command, which this build answers with its fixed text.
+    await (await session.find(`//label[normalize-space()='USB']`)).click();
+    await (await session.waitForElement(field('Windows printer name'))).type('XP-80C');
+    await (await session.find(button('Print test page'))).click();
+    await session.waitForElement(text('Could not print: USB spooler printing is only supported on Windows'));
   });
 
   it('lays the screen out at 1280 and at 390 px wide', async () => {
