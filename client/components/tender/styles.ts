@@ -40,7 +40,7 @@ export function ensureTenderStyles(): void {
 .tn-chips{display:flex;flex-wrap:wrap;gap:${s(2)};}
 .tn-chip{padding:${s(2)} ${s(4)};border:1px solid ${colors.border};border-radius:${px(radii.full)};background:${colors.surface};font:inherit;font-weight:${fontWeights.semibold};cursor:pointer;}
 .tn-pad{display:grid;grid-template-columns:repeat(3,1fr);gap:${s(2)};}
-.tn-key{height:52px;border:0;border-radius:${px(radii.md)};background:${colors.background};font:inherit;font-size:${fs(5)};font-weight:${fontWeights.bold};cursor:pointer;user-select:none;touch-action:manipulation;}
+.tn-key{height:44px;border:0;border-radius:${px(radii.md)};background:${colors.background};font:inherit;font-size:${fs(5)};font-weight:${fontWeights.bold};cursor:pointer;user-select:none;touch-action:manipulation;}
 .tn-key:active{background:${colors.border};}
 .tn-feebox{display:grid;grid-template-columns:1fr auto;gap:${s(1)} ${s(3)};padding:${s(3)} ${s(4)};border:1px solid ${colors.border};border-radius:${px(radii.lg)};font-size:${fs(2)};}
 .tn-feebox dt{color:${colors.textSubdued};}
