@@ -7,11 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "domain/crypto.hpp"
 
@@ -40,18 +39,20 @@ std::string sign_up(const std::string& email) {
     if (m["recipient"] == email) code = m["code"];
   request("POST", "/api/v1/auth/verify-email", {{"email", email}, {"code", code}}, "");
   return request("POST", "/api/v1/auth/register",
-                 {{"email", email}, {"password", "Bench#1234"}, {"first_name", "Bench"}, {"last_name", "Shop"},
-                  {"store_name", "Bench Shop"}, {"country", "Kenya"}},
+                 {{"email", email},
+                  {"password", "Bench#1234"},
+                  {"first_name", "Bench"},
+                  {"last_name", "Shop"},
+                  {"store_name", "Bench Shop"},
+                  {"country", "Kenya"}},
                  "")["token"];
 }
 
-double ms_since(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
+  return v[std::min(v.size() - 1, static_cast<size_t>(std::lround(p * static_cast<double>(v.size() - 1))))];
 }
 
 void print(const char* name, double value, const char* unit, const char* target) {
@@ -77,9 +78,15 @@ int main(int argc, char** argv) {
     for (int done = 0; done < rows;) {
       json batch = json::array();
       for (int i = 0; i < 500 && done < rows; ++i, ++done)
-        batch.push_back({{"id", "load-" + std::to_string(done)}, {"table", "products"}, {"op", "upsert"},
-                         {"row", {{"_id", tendora::object_id()}, {"title", "Product " + std::to_string(done)},
-                                  {"price", 100 + done % 900}, {"stock", done % 50}, {"sku", "SKU-" + std::to_string(done)}}}});
+        batch.push_back({{"id", "load-" + std::to_string(done)},
+                         {"table", "products"},
+                         {"op", "upsert"},
+                         {"row",
+                          {{"_id", tendora::object_id()},
+                           {"title", "Product " + std::to_string(done)},
+                           {"price", 100 + done % 900},
+                           {"stock", done % 50},
+                           {"sku", "SKU-" + std::to_string(done)}}}});
       request("POST", "/api/v1/sync/push", {{"mutations", batch}}, token);
     }
 
@@ -88,13 +95,15 @@ int main(int argc, char** argv) {
     size_t pulled = 0;
     std::string cursor;
     for (int page = 0; page < 200; ++page) {
-      auto reply = request("GET", "/api/v1/sync/pull?limit=5000" + (cursor.empty() ? "" : "&cursor=" + cursor), nullptr, token);
+      auto reply =
+          request("GET", "/api/v1/sync/pull?limit=5000" + (cursor.empty() ? "" : "&cursor=" + cursor), nullptr, token);
       pulled += reply["changes"]["products"].size();
       if (!reply["has_more"].get<bool>()) break;
       cursor = reply["next_cursor"];
     }
     const double pull_ms = ms_since(t0);
-    print("pull throughput (50,000-row shop)", static_cast<double>(pulled) / (pull_ms / 1000.0), "rows/s", ">= 20000 rows/s");
+    print("pull throughput (50,000-row shop)", static_cast<double>(pulled) / (pull_ms / 1000.0), "rows/s",
+          ">= 20000 rows/s");
     print("full pull time (50,000-row shop)", pull_ms, "ms", "<= 2500 ms");
 
     // Push latency for batches of 25 mixed upserts, as the sync engine sends them.
@@ -102,9 +111,13 @@ int main(int argc, char** argv) {
     for (int b = 0; b < 200; ++b) {
       json batch = json::array();
       for (int i = 0; i < 25; ++i)
-        batch.push_back({{"id", "lat-" + std::to_string(b) + "-" + std::to_string(i)}, {"table", "customers"}, {"op", "upsert"},
-                         {"row", {{"_id", tendora::object_id()}, {"email", "c" + std::to_string(b * 25 + i) + "@bench.test"},
-                                  {"first_name", "Customer"}}}});
+        batch.push_back({{"id", "lat-" + std::to_string(b) + "-" + std::to_string(i)},
+                         {"table", "customers"},
+                         {"op", "upsert"},
+                         {"row",
+                          {{"_id", tendora::object_id()},
+                           {"email", "c" + std::to_string(b * 25 + i) + "@bench.test"},
+                           {"first_name", "Customer"}}}});
       auto t = Clock::now();
       request("POST", "/api/v1/sync/push", {{"mutations", batch}}, token);
       latencies.push_back(ms_since(t));
@@ -126,25 +139,25 @@ int main(int argc, char** argv) {
         cli.set_read_timeout(20, 0);
         std::string buffer;
         bool counted = false;
-        cli.Get(("/api/v1/sync/stream?token=" + token).c_str(), httplib::Headers{},
-                [&](const char* data, size_t len) {
-                  buffer.append(data, len);
-                  if (!counted && buffer.find(": connected") != std::string::npos) {
-                    counted = true;
-                    ++connected;
-                  }
-                  if (changed_sent && buffer.find("event: change") != std::string::npos) {
-                    std::lock_guard lock(m);
-                    arrival[i] = ms_since(sent_at);
-                    return false;
-                  }
-                  return true;
-                });
+        cli.Get(("/api/v1/sync/stream?token=" + token).c_str(), httplib::Headers{}, [&](const char* data, size_t len) {
+          buffer.append(data, len);
+          if (!counted && buffer.find(": connected") != std::string::npos) {
+            counted = true;
+            ++connected;
+          }
+          if (changed_sent && buffer.find("event: change") != std::string::npos) {
+            std::lock_guard lock(m);
+            arrival[i] = ms_since(sent_at);
+            return false;
+          }
+          return true;
+        });
       });
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const auto wait_start = Clock::now();
-    while (connected < kStreams && ms_since(wait_start) < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (connected < kStreams && ms_since(wait_start) < 20000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     {
       std::lock_guard lock(m);
       sent_at = Clock::now();

@@ -50,7 +50,7 @@ Outcome issue_code(App& app, WriteTx& tx, const std::string& purpose, const std:
   const int64_t now = now_ms();
   {
     auto s = tx.db().prepare("SELECT COUNT(*) FROM codes WHERE purpose=?1 AND subject=?2 AND created_ms>?3");
-    s.bind(1, purpose).bind(2, subject).bind(3, now - 10 * 60 * 1000);
+    s.bind(1, purpose).bind(2, subject).bind(3, now - int64_t{10} * 60 * 1000);
     if (s.step() && s.integer(0) >= 5) return {too_many("Too many codes requested. Please wait a few minutes.")};
   }
   auto spend = tx.db().prepare("UPDATE codes SET used=1 WHERE purpose=?1 AND subject=?2 AND used=0");
@@ -59,7 +59,8 @@ Outcome issue_code(App& app, WriteTx& tx, const std::string& purpose, const std:
   const std::string id = object_id();
   const std::string code = random_digits(6);
   auto s = tx.db().prepare(
-      "INSERT INTO codes(id, purpose, subject, code_hash, detail, expires_ms, created_ms) VALUES(?1,?2,?3,?4,?5,?6,?7)");
+      "INSERT INTO codes(id, purpose, subject, code_hash, detail, expires_ms, created_ms) "
+      "VALUES(?1,?2,?3,?4,?5,?6,?7)");
   s.bind(1, id).bind(2, purpose).bind(3, subject).bind(4, code_hash(id, code)).bind(5, detail);
   s.bind(6, now + app.config.code_ttl_ms).bind(7, now);
   s.run();
@@ -69,22 +70,25 @@ Outcome issue_code(App& app, WriteTx& tx, const std::string& purpose, const std:
 
 Outcome check_code(WriteTx& tx, const std::string& purpose, const std::string& subject, const std::string& code,
                    const std::string& code_id) {
-  auto s = code_id.empty()
-               ? tx.db().prepare("SELECT id, code_hash, expires_ms, attempts, used, detail FROM codes WHERE purpose=?1 "
+  auto s = code_id.empty() ? tx.db().prepare(
+                                 "SELECT id, code_hash, expires_ms, attempts, used, detail FROM codes WHERE purpose=?1 "
                                  "AND subject=?2 ORDER BY created_ms DESC, rowid DESC LIMIT 1")
-               : tx.db().prepare("SELECT id, code_hash, expires_ms, attempts, used, detail FROM codes WHERE purpose=?1 "
+                           : tx.db().prepare(
+                                 "SELECT id, code_hash, expires_ms, attempts, used, detail FROM codes WHERE purpose=?1 "
                                  "AND subject=?2 AND id=?3");
   s.bind(1, purpose).bind(2, subject);
   if (!code_id.empty()) s.bind(3, code_id);
   const Error invalid = bad_request("Invalid verification code", "invalid_code");
   if (!s.step()) return {invalid};
   const std::string id = s.text(0);
-  if (s.integer(4) != 0) return {bad_request("This code was already used or replaced. Request a new one.", "code_used")};
+  if (s.integer(4) != 0)
+    return {bad_request("This code was already used or replaced. Request a new one.", "code_used")};
   if (s.integer(2) < now_ms()) return {bad_request("This code has expired. Request a new one.", "code_expired")};
   if (s.integer(3) >= 5) return {too_many("Too many wrong codes. Request a new one.")};
   const std::string detail = s.text(5);
   if (!same_bytes(s.text(1), code_hash(id, trim(code)))) {
-    auto u = tx.db().prepare("UPDATE codes SET attempts=attempts+1, used=CASE WHEN attempts+1>=5 THEN 1 ELSE used END WHERE id=?1");
+    auto u = tx.db().prepare(
+        "UPDATE codes SET attempts=attempts+1, used=CASE WHEN attempts+1>=5 THEN 1 ELSE used END WHERE id=?1");
     u.bind(1, id);
     u.run();
     return {invalid};
@@ -127,10 +131,14 @@ std::optional<Error> weak_password(const std::string& p, bool full) {
   if (!full) return std::nullopt;
   bool upper = false, lower_c = false, digit = false, other = false;
   for (unsigned char c : p) {
-    if (std::isupper(c)) upper = true;
-    else if (std::islower(c)) lower_c = true;
-    else if (std::isdigit(c)) digit = true;
-    else other = true;
+    if (std::isupper(c))
+      upper = true;
+    else if (std::islower(c))
+      lower_c = true;
+    else if (std::isdigit(c))
+      digit = true;
+    else
+      other = true;
   }
   if (!upper) return bad_request("Password must include an uppercase letter", "weak_password");
   if (!lower_c) return bad_request("Password must include a lowercase letter", "weak_password");

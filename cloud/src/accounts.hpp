@@ -1,9 +1,8 @@
 #pragma once
 // Logins, one-time codes and the records a session may see (never a secret).
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "domain/result.hpp"
 #include "store/store.hpp"

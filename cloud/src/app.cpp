@@ -39,12 +39,23 @@ std::string html_escape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -59,7 +70,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string trim(std::string s) {
+std::string trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return "";
   const auto e = s.find_last_not_of(" \t\r\n");
@@ -140,15 +151,28 @@ std::string pattern_to_regex(const std::string& pattern, std::vector<std::string
 }
 
 const char* content_type_for(const std::string& path) {
-  static const std::pair<const char*, const char*> types[] = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"}, {".webmanifest", "application/manifest+json"},
-      {".wasm", "application/wasm"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
-      {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".gif", "image/gif"}, {".webp", "image/webp"},
-      {".ico", "image/x-icon"}, {".woff", "font/woff"}, {".woff2", "font/woff2"}, {".ttf", "font/ttf"},
-      {".mp3", "audio/mpeg"}, {".wav", "audio/wav"}, {".ogg", "audio/ogg"}, {".txt", "text/plain; charset=utf-8"},
-      {".map", "application/json"}};
+  static const std::pair<const char*, const char*> types[] = {{".html", "text/html; charset=utf-8"},
+                                                              {".js", "text/javascript; charset=utf-8"},
+                                                              {".mjs", "text/javascript; charset=utf-8"},
+                                                              {".css", "text/css; charset=utf-8"},
+                                                              {".json", "application/json"},
+                                                              {".webmanifest", "application/manifest+json"},
+                                                              {".wasm", "application/wasm"},
+                                                              {".svg", "image/svg+xml"},
+                                                              {".png", "image/png"},
+                                                              {".jpg", "image/jpeg"},
+                                                              {".jpeg", "image/jpeg"},
+                                                              {".gif", "image/gif"},
+                                                              {".webp", "image/webp"},
+                                                              {".ico", "image/x-icon"},
+                                                              {".woff", "font/woff"},
+                                                              {".woff2", "font/woff2"},
+                                                              {".ttf", "font/ttf"},
+                                                              {".mp3", "audio/mpeg"},
+                                                              {".wav", "audio/wav"},
+                                                              {".ogg", "audio/ogg"},
+                                                              {".txt", "text/plain; charset=utf-8"},
+                                                              {".map", "application/json"}};
   const auto dot = path.rfind('.');
   if (dot != std::string::npos) {
     const std::string ext = lower(path.substr(dot));
@@ -329,16 +353,23 @@ void App::install_hooks() {
     Error e;
     e.status = res.status;
     switch (res.status) {
-      case 404: e = not_found("No such endpoint"); break;
-      case 413: e = {413, "The request body is too large", "payload_too_large"}; break;
-      case 400: e = bad_request("Bad request", "bad_request"); break;
-      default: e = {res.status, "Request failed", "error"};
+      case 404:
+        e = not_found("No such endpoint");
+        break;
+      case 413:
+        e = {413, "The request body is too large", "payload_too_large"};
+        break;
+      case 400:
+        e = bad_request("Bad request", "bad_request");
+        break;
+      default:
+        e = {res.status, "Request failed", "error"};
     }
     res.set_content(error_body(e).dump(), "application/json");
     finish_body(req, res);
   });
 
-  server_.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+  server_.set_exception_handler([](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& ep) {
     std::string what = "unknown";
     try {
       if (ep) std::rethrow_exception(ep);
@@ -359,7 +390,8 @@ void App::install_hooks() {
   });
 }
 
-void App::route(const std::string& method, const std::string& pattern, RouteOptions options, Handler handler) {
+void App::route(const std::string& method, const std::string& pattern, const RouteOptions& options,
+                const Handler& handler) {
   std::vector<std::string> names;
   const std::string rx = pattern_to_regex(pattern, names);
   auto dispatch = [this, names, options, handler](const httplib::Request& req, httplib::Response& res) {
@@ -385,7 +417,8 @@ void App::route(const std::string& method, const std::string& pattern, RouteOpti
                                             : forbidden());
       ctx.who = std::move(*who);
     }
-    if (options.body && !req.body.empty() && req.get_header_value("Content-Type").find("multipart/") == std::string::npos) {
+    if (options.body && !req.body.empty() &&
+        req.get_header_value("Content-Type").find("multipart/") == std::string::npos) {
       auto body = parse_json_body(req.body);
       if (!body) return fail(body.error());
       ctx.body = std::move(*body);
@@ -404,11 +437,16 @@ void App::route(const std::string& method, const std::string& pattern, RouteOpti
     }
     finish_body(req, res);
   };
-  if (method == "GET") server_.Get(rx, dispatch);
-  else if (method == "POST") server_.Post(rx, dispatch);
-  else if (method == "PUT") server_.Put(rx, dispatch);
-  else if (method == "PATCH") server_.Patch(rx, dispatch);
-  else if (method == "DELETE") server_.Delete(rx, dispatch);
+  if (method == "GET")
+    server_.Get(rx, dispatch);
+  else if (method == "POST")
+    server_.Post(rx, dispatch);
+  else if (method == "PUT")
+    server_.Put(rx, dispatch);
+  else if (method == "PATCH")
+    server_.Patch(rx, dispatch);
+  else if (method == "DELETE")
+    server_.Delete(rx, dispatch);
 }
 
 void App::serve_static(const httplib::Request& req, httplib::Response& res) {
@@ -428,7 +466,9 @@ void App::serve_static(const httplib::Request& req, httplib::Response& res) {
     if (!fs::is_regular_file(c, e)) return std::nullopt;
     return c;
   };
-  const std::string base = root.string() + "/" + rel.substr(rel.find_first_not_of('/') == std::string::npos ? rel.size() : rel.find_first_not_of('/'));
+  const std::string base =
+      root.string() + "/" +
+      rel.substr(rel.find_first_not_of('/') == std::string::npos ? rel.size() : rel.find_first_not_of('/'));
   std::optional<fs::path> found;
   for (const std::string& candidate : {base, base + ".html", base + "/index.html", root.string() + "/index.html"}) {
     if ((found = inside(candidate))) break;

@@ -4,11 +4,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "config.hpp"
 #include "domain/permissions.hpp"
@@ -69,7 +68,8 @@ class App {
   void stop();
 
   // Registers METHOD pattern; the pattern's {name} parts become Ctx::params.
-  void route(const std::string& method, const std::string& pattern, RouteOptions options, Handler handler);
+  void route(const std::string& method, const std::string& pattern, const RouteOptions& options,
+             const Handler& handler);
 
   Result<Principal> authenticate(const std::string& token);
   std::string issue_token(const std::string& account, const std::string& shop, bool owner, int64_t version);
@@ -123,6 +123,6 @@ Result<json> parse_json_body(const std::string& text);
 std::string html_escape(std::string_view text);
 bool is_loopback(const std::string& addr);
 std::string lower(std::string s);
-std::string trim(std::string s);
+std::string trim(const std::string& s);
 
 }  // namespace tendora

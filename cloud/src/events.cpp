@@ -37,7 +37,8 @@ ChangeFeed::Batch ChangeFeed::wait(const std::string& shop, uint64_t seen, std::
       } else {
         for (const auto& e : recent_) {
           if (e.seq <= seen || e.shop != shop) continue;
-          if (std::find(out.tables.begin(), out.tables.end(), e.table) == out.tables.end()) out.tables.push_back(e.table);
+          if (std::find(out.tables.begin(), out.tables.end(), e.table) == out.tables.end())
+            out.tables.push_back(e.table);
         }
       }
       seen = seq_;

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     running->stop();
   });
   running->run();
-  if (!running->stopping) pthread_kill(waiter.native_handle(), SIGTERM);
+  // The signal only wakes the waiting thread's sigwait so it can be joined.
+  if (!running->stopping) pthread_kill(waiter.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
   waiter.join();
   app->reset();
   return 0;

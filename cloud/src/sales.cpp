@@ -104,7 +104,8 @@ json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
         const std::string product_id = text_of(item, "product_id");
         auto product = product_id.empty() ? std::nullopt : tx.get(shop, "products", product_id);
         if (!product || product->deleted) continue;
-        const double qty = item.contains("quantity") && item["quantity"].is_number() ? item["quantity"].get<double>() : 0;
+        const double qty =
+            item.contains("quantity") && item["quantity"].is_number() ? item["quantity"].get<double>() : 0;
         if (!(qty > 0)) continue;
         json body = product->body;
         if (!take_stock(body, text_of(item, "variant_id"), location, qty))
@@ -176,7 +177,8 @@ void issue_etims(App& app, WriteTx& tx, const std::string& shop, const std::stri
   if (!stored || stored->deleted || text_of(stored->body, "etims_sync_status") != "pending") return;
   json order = stored->body;
   const int64_t n = tx.next_counter(shop, "etims_invoice", 1);
-  std::string cu = "KRACU0" + std::to_string(100000000 + std::stoll(sha256_hex(shop).substr(0, 7), nullptr, 16) % 900000000);
+  std::string cu =
+      "KRACU0" + std::to_string(100000000 + std::stoll(sha256_hex(shop).substr(0, 7), nullptr, 16) % 900000000);
   char invoice[32];
   std::snprintf(invoice, sizeof invoice, "%010lld", static_cast<long long>(n));
   order["etims_sync_status"] = "synced";

@@ -1,12 +1,11 @@
 #pragma once
 // Recording sales: service order numbers, unique client keys, stock taken once, the simulated
 // eTIMS receipt and the simulated M-Pesa / card payments.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "store/store.hpp"
 
@@ -17,8 +16,8 @@ using nlohmann::json;
 
 // Fields of an order that the service sets and a device's copy must not overwrite.
 inline const std::vector<std::string_view> kServiceOwnedOrderFields = {
-    "order_number", "client_uuid", "etims_sync_status", "etims_qr_url", "etims_cu_number",
-    "etims_invoice_number", "etims_synced_at", "offline_order_number"};
+    "order_number",    "client_uuid",          "etims_sync_status", "etims_qr_url",
+    "etims_cu_number", "etims_invoice_number", "etims_synced_at",   "offline_order_number"};
 
 // The order already recorded under a sale's client key, if any.
 std::optional<std::string> order_for_client_uuid(Db& db, const std::string& shop, const std::string& client_uuid);

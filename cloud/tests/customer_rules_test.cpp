@@ -9,7 +9,9 @@ namespace tendora {
 namespace {
 
 TEST(Csv, ReadsQuotedCellsAndKeepsStartingLines) {
-  const auto file = parse_csv("\xEF\xBB\xBF" "a,b\r\n\"x, y\",\"say \"\"hi\"\"\"\n\n\"two\nlines\",z\nlast,");
+  const auto file = parse_csv(
+      "\xEF\xBB\xBF"
+      "a,b\r\n\"x, y\",\"say \"\"hi\"\"\"\n\n\"two\nlines\",z\nlast,");
   ASSERT_EQ(file.records.size(), 4u);
   EXPECT_EQ(file.records[0].cells, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(file.records[1].cells, (std::vector<std::string>{"x, y", "say \"hi\""}));
@@ -29,9 +31,12 @@ TEST(Csv, WritesCellsSpreadsheetsCannotRun) {
   EXPECT_EQ(csv_quoted("Juma \"JT\" Ltd"), "\"Juma \"\"JT\"\" Ltd\"");
 }
 
-json facts(int64_t orders, int64_t cents, std::optional<int> last_days, json extra = json::object()) {
-  json c = {{"email", "wanjiku@mail.demo"}, {"first_name", "Wanjiku"}, {"customer_tags", {"VIP"}},
-            {"marketing_consent", {{"email", true}}}, {"addresses", {{{"country", "Kenya"}, {"is_default", true}}}},
+json facts(int64_t orders, int64_t cents, std::optional<int> last_days, const json& extra = json::object()) {
+  json c = {{"email", "wanjiku@mail.demo"},
+            {"first_name", "Wanjiku"},
+            {"customer_tags", {"VIP"}},
+            {"marketing_consent", {{"email", true}}},
+            {"addresses", {{{"country", "Kenya"}, {"is_default", true}}}},
             {"created_at", "2026-01-01T00:00:00.000Z"}};
   c.update(extra);
   CustomerFigures f{orders, cents, std::nullopt, false};
@@ -126,10 +131,15 @@ TEST(CustomerImport, PlansNewUpdatedAndInvalidRowsWithTheirLines) {
 }
 
 TEST(CustomerImport, UpdatesKeepWhatTheRowDoesNotSay) {
-  json stored = {{"first_name", "Baraka"}, {"phone", "+254711"}, {"customer_tags", {"vip"}},
-                 {"addresses", {{{"address_line_1", "Moi Ave"}, {"city", "Nairobi"}, {"country", "Kenya"}, {"is_default", true}}}}};
-  json after = apply_import_row(stored, {{"first_name", "Barack"}, {"customer_tags", {"vip", "new"}},
-                                         {"address", {{"address_line_1", "Moi Ave"}, {"city", "Nairobi"}, {"country", "Kenya"}}}});
+  json stored = {{"first_name", "Baraka"},
+                 {"phone", "+254711"},
+                 {"customer_tags", {"vip"}},
+                 {"addresses",
+                  {{{"address_line_1", "Moi Ave"}, {"city", "Nairobi"}, {"country", "Kenya"}, {"is_default", true}}}}};
+  json after = apply_import_row(
+      stored, {{"first_name", "Barack"},
+               {"customer_tags", {"vip", "new"}},
+               {"address", {{"address_line_1", "Moi Ave"}, {"city", "Nairobi"}, {"country", "Kenya"}}}});
   EXPECT_EQ(after["first_name"], "Barack");
   EXPECT_EQ(after["phone"], "+254711");
   EXPECT_EQ(after["customer_tags"], json({"vip", "new"}));

@@ -10,8 +10,8 @@ namespace {
 class AuthTest : public CloudTest {};
 
 TEST_F(AuthTest, RegistrationNeedsAVerifiedEmailAndRefusesADuplicate) {
-  const json body = {{"email", "new@shop.test"}, {"password", "Secret#123"}, {"first_name", "Asha"},
-                     {"last_name", "Otieno"}, {"store_name", "Asha Shop"}, {"country", "Kenya"}};
+  const json body = {{"email", "new@shop.test"}, {"password", "Secret#123"},  {"first_name", "Asha"},
+                     {"last_name", "Otieno"},    {"store_name", "Asha Shop"}, {"country", "Kenya"}};
   auto unverified = call("POST", "/api/v1/auth/register", body);
   EXPECT_EQ(unverified.status, 400);
   EXPECT_EQ(unverified.body["error_code"], "email_not_verified");
@@ -19,7 +19,9 @@ TEST_F(AuthTest, RegistrationNeedsAVerifiedEmailAndRefusesADuplicate) {
   // A wrong code is refused; the right one verifies.
   call("POST", "/api/v1/auth/send-verification-code", {{"email", "new@shop.test"}});
   EXPECT_EQ(call("POST", "/api/v1/auth/verify-email", {{"email", "new@shop.test"}, {"code", "000000x"}}).status, 400);
-  ASSERT_EQ(call("POST", "/api/v1/auth/verify-email", {{"email", "new@shop.test"}, {"code", code_for("new@shop.test")}}).status, 200);
+  ASSERT_EQ(call("POST", "/api/v1/auth/verify-email", {{"email", "new@shop.test"}, {"code", code_for("new@shop.test")}})
+                .status,
+            200);
   auto created = call("POST", "/api/v1/auth/register", body);
   ASSERT_EQ(created.status, 201) << created.text;
   EXPECT_EQ(created.body["seller"]["store_name"], "Asha Shop");
@@ -48,8 +50,14 @@ TEST_F(AuthTest, SignInTakesThePasswordThenTheCodeAndTheTokenCarriesExp) {
 
   // Five wrong codes spend the code, so guessing ends.
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(call("POST", "/api/v1/auth/verify-login-code", {{"challenge_id", id}, {"code", "99999" + std::to_string(i)}}).status, 400);
-  EXPECT_EQ(call("POST", "/api/v1/auth/verify-login-code", {{"challenge_id", id}, {"code", code_for("owner@shop.test")}}).status, 400);
+    EXPECT_EQ(
+        call("POST", "/api/v1/auth/verify-login-code", {{"challenge_id", id}, {"code", "99999" + std::to_string(i)}})
+            .status,
+        400);
+  EXPECT_EQ(
+      call("POST", "/api/v1/auth/verify-login-code", {{"challenge_id", id}, {"code", code_for("owner@shop.test")}})
+          .status,
+      400);
 
   const json verified = sign_in("owner@shop.test", "Secret#123");
   const std::string token = verified["token"];
@@ -77,9 +85,12 @@ TEST_F(AuthTest, PasswordResetEndsOldSessions) {
   EXPECT_EQ(call("POST", "/api/v1/auth/forgot-password", {{"email", "nobody@shop.test"}}).status, 200);
   ASSERT_EQ(call("POST", "/api/v1/auth/forgot-password", {{"email", "reset@shop.test"}}).status, 200);
   EXPECT_EQ(call("POST", "/api/v1/auth/reset-password",
-                 {{"email", "reset@shop.test"}, {"code", code_for("reset@shop.test")}, {"new_password", "short"}}).status, 400);
-  auto reset = call("POST", "/api/v1/auth/reset-password",
-                    {{"email", "reset@shop.test"}, {"code", code_for("reset@shop.test")}, {"new_password", "plainletters8"}});
+                 {{"email", "reset@shop.test"}, {"code", code_for("reset@shop.test")}, {"new_password", "short"}})
+                .status,
+            400);
+  auto reset =
+      call("POST", "/api/v1/auth/reset-password",
+           {{"email", "reset@shop.test"}, {"code", code_for("reset@shop.test")}, {"new_password", "plainletters8"}});
   ASSERT_EQ(reset.status, 200) << reset.text;
   EXPECT_EQ(call("GET", "/api/v1/me", nullptr, old_token).status, 401);
   EXPECT_FALSE(sign_in("reset@shop.test", "plainletters8")["token"].get<std::string>().empty());
@@ -104,8 +115,11 @@ TEST_F(AuthTest, StaffActOnlyWithinTheirPermissions) {
 
   // Sync mutations are checked one by one.
   auto push = call("POST", "/api/v1/sync/push",
-                   {{"mutations", {{{"id", "m-prod"}, {"table", "products"}, {"op", "upsert"},
-                                    {"row", {{"_id", "0123456789abcdef01234567"}, {"title", "Sneaky"}}}}}}},
+                   {{"mutations",
+                     {{{"id", "m-prod"},
+                       {"table", "products"},
+                       {"op", "upsert"},
+                       {"row", {{"_id", "0123456789abcdef01234567"}, {"title", "Sneaky"}}}}}}},
                    cashier);
   ASSERT_EQ(push.status, 200);
   EXPECT_EQ(push.body["results"][0]["status"], "rejected");
@@ -116,7 +130,8 @@ TEST_F(AuthTest, StaffActOnlyWithinTheirPermissions) {
   ASSERT_EQ(list.body["staff"].size(), 1u);
   for (const char* secret : {"password_hash", "token_hash", "password"})
     EXPECT_EQ(list.text.find(secret), std::string::npos) << secret;
-  EXPECT_EQ(call("DELETE", "/api/v1/staff/" + list.body["staff"][0]["_id"].get<std::string>(), nullptr, owner).status, 200);
+  EXPECT_EQ(call("DELETE", "/api/v1/staff/" + list.body["staff"][0]["_id"].get<std::string>(), nullptr, owner).status,
+            200);
   EXPECT_EQ(call("GET", "/api/v1/me", nullptr, cashier).status, 401);
 }
 
@@ -137,7 +152,10 @@ TEST_F(AuthTest, InvitationAnswersItsStateAndIsUsedOnce) {
   EXPECT_EQ(call("POST", "/api/v1/invites/" + token + "/accept", account).body["error_code"], "email_not_verified");
   call("POST", "/api/v1/auth/send-verification-code", {{"email", "helper@shop.test"}});
   call("POST", "/api/v1/auth/verify-email", {{"email", "helper@shop.test"}, {"code", code_for("helper@shop.test")}});
-  EXPECT_EQ(call("POST", "/api/v1/invites/" + token + "/accept", {{"first_name", "H"}, {"last_name", "K"}, {"password", "helper1234"}}).status, 400);
+  EXPECT_EQ(call("POST", "/api/v1/invites/" + token + "/accept",
+                 {{"first_name", "H"}, {"last_name", "K"}, {"password", "helper1234"}})
+                .status,
+            400);
   auto accepted = call("POST", "/api/v1/invites/" + token + "/accept", account);
   ASSERT_EQ(accepted.status, 200) << accepted.text;
   EXPECT_EQ(accepted.body["staff"]["role"], "manager");

@@ -9,7 +9,7 @@ namespace {
 class ContractTest : public CloudTest {
  protected:
   void configure(Config& c) override {
-    c.max_body_bytes = 64 * 1024;
+    c.max_body_bytes = size_t{64} * 1024;
     static_dir_ = std::filesystem::temp_directory_path() / ("tendora-static-" + std::to_string(::getpid()));
     std::filesystem::create_directories(static_dir_ / "assets");
     std::ofstream(static_dir_ / "index.html") << "<html>entry</html>";
@@ -43,7 +43,7 @@ TEST_F(ContractTest, BadInputGetsAJsonErrorAndChangesNothing) {
   httplib::Client cli("127.0.0.1", port_);
   httplib::Headers auth = {{"Authorization", "Bearer " + token}};
   for (const auto& c : cases) {
-    auto r = c.method == "GET" ? cli.Get(c.path.c_str(), auth)
+    auto r = c.method == "GET"   ? cli.Get(c.path.c_str(), auth)
              : c.method == "PUT" ? cli.Put(c.path.c_str(), auth, c.body, "application/json")
                                  : cli.Post(c.path.c_str(), auth, c.body, "application/json");
     ASSERT_TRUE(r) << c.path;
@@ -59,7 +59,8 @@ TEST_F(ContractTest, BadInputGetsAJsonErrorAndChangesNothing) {
 TEST_F(ContractTest, ListsArePagedWithTotalsAndFilters) {
   const std::string token = register_owner("lists@shop.test");
   for (int i = 0; i < 7; ++i)
-    call("POST", "/api/v1/products", {{"title", "Item " + std::to_string(i)}, {"status", i % 2 ? "draft" : "active"}}, token);
+    call("POST", "/api/v1/products", {{"title", "Item " + std::to_string(i)}, {"status", i % 2 ? "draft" : "active"}},
+         token);
   auto page = call("GET", "/api/v1/products/me?page=2&limit=3", nullptr, token);
   EXPECT_EQ(page.body["total"], 7);
   EXPECT_EQ(page.body["products"].size(), 3u);
@@ -72,26 +73,34 @@ TEST_F(ContractTest, ListsArePagedWithTotalsAndFilters) {
 
 TEST_F(ContractTest, CorsAnswersAllowedOriginsOnRepliesAndPreflights) {
   auto preflight = call("OPTIONS", "/api/v1/sync/push", nullptr, "",
-                        {{"Origin", "tendora://app"}, {"Access-Control-Request-Method", "POST"},
+                        {{"Origin", "tendora://app"},
+                         {"Access-Control-Request-Method", "POST"},
                          {"Access-Control-Request-Headers", "authorization,content-type"}});
   EXPECT_EQ(preflight.status, 204);
   EXPECT_EQ(preflight.header("Access-Control-Allow-Origin"), "tendora://app");
   EXPECT_NE(preflight.header("Access-Control-Allow-Headers").find("Authorization"), std::string::npos);
   EXPECT_NE(preflight.header("Access-Control-Allow-Methods").find("PATCH"), std::string::npos);
-  EXPECT_EQ(call("GET", "/api/v1/me", nullptr, "", {{"Origin", "http://localhost:5173"}}).header("Access-Control-Allow-Origin"),
+  EXPECT_EQ(call("GET", "/api/v1/me", nullptr, "", {{"Origin", "http://localhost:5173"}})
+                .header("Access-Control-Allow-Origin"),
             "http://localhost:5173");
-  EXPECT_EQ(call("GET", "/api/v1/health", nullptr, "", {{"Origin", "https://evil.test"}}).header("Access-Control-Allow-Origin"), "");
+  EXPECT_EQ(call("GET", "/api/v1/health", nullptr, "", {{"Origin", "https://evil.test"}})
+                .header("Access-Control-Allow-Origin"),
+            "");
 }
 
 TEST_F(ContractTest, RepliesAreCompressedAsAcceptedAndSentWhole) {
   const std::string token = register_owner("wire@shop.test");
   for (int i = 0; i < 20; ++i)
-    call("POST", "/api/v1/products", {{"title", "Item " + std::to_string(i)}, {"description", std::string(200, 'd')}}, token);
+    call("POST", "/api/v1/products", {{"title", "Item " + std::to_string(i)}, {"description", std::string(200, 'd')}},
+         token);
   struct Case {
     std::string accept, encoding;
   };
-  for (const auto& c : std::vector<Case>{{"gzip, deflate, br, zstd", "br"}, {"gzip", "gzip"}, {"br;q=0, gzip", "gzip"},
-                                         {"identity", ""}, {"deflate", ""}}) {
+  for (const auto& c : std::vector<Case>{{"gzip, deflate, br, zstd", "br"},
+                                         {"gzip", "gzip"},
+                                         {"br;q=0, gzip", "gzip"},
+                                         {"identity", ""},
+                                         {"deflate", ""}}) {
     auto r = call("GET", "/api/v1/products/me?limit=20", nullptr, token, {{"Accept-Encoding", c.accept}});
     EXPECT_EQ(r.header("Content-Encoding"), c.encoding) << c.accept;
     EXPECT_EQ(r.headers.count("Content-Type"), 1u) << c.accept;
@@ -119,7 +128,8 @@ TEST_F(ContractTest, DevelopmentOutboxListsDeliveredCodes) {
   auto outbox = call("GET", "/dev/outbox");
   ASSERT_EQ(outbox.status, 200);
   ASSERT_EQ(outbox.body.size(), 1u);
-  for (const char* k : {"recipient", "channel", "purpose", "code", "created_at"}) EXPECT_TRUE(outbox.body[0].contains(k)) << k;
+  for (const char* k : {"recipient", "channel", "purpose", "code", "created_at"})
+    EXPECT_TRUE(outbox.body[0].contains(k)) << k;
   EXPECT_EQ(outbox.body[0]["code"].get<std::string>().size(), 6u);
   EXPECT_NE(call("GET", "/dev/outbox.html").text.find(outbox.body[0]["code"].get<std::string>()), std::string::npos);
 }

@@ -53,9 +53,11 @@ TEST_F(CustomersTest, ImportChecksTheFileThenCreatesAndUpdatesByEmail) {
   EXPECT_TRUE(fresh["addresses"][0].contains("_id"));
   const json otieno = find("otieno@mail.demo");
   EXPECT_EQ(otieno["marketing_consent"]["email"], false);
-  EXPECT_NE(std::find(otieno["customer_tags"].begin(), otieno["customer_tags"].end(), "regular"), otieno["customer_tags"].end());
+  EXPECT_NE(std::find(otieno["customer_tags"].begin(), otieno["customer_tags"].end(), "regular"),
+            otieno["customer_tags"].end());
 
-  EXPECT_EQ(upload("/api/v1/buyers/import/preflight", "name\nAsha\n", owner_).body["error_code"], "missing_email_column");
+  EXPECT_EQ(upload("/api/v1/buyers/import/preflight", "name\nAsha\n", owner_).body["error_code"],
+            "missing_email_column");
   EXPECT_EQ(call("POST", "/api/v1/buyers/import", json::object(), owner_).status, 400);
   const std::string cashier = staff_token(owner_, "till@duka.demo", {"manage_orders"});
   EXPECT_EQ(upload("/api/v1/buyers/import", csv, cashier).status, 403);
@@ -64,14 +66,18 @@ TEST_F(CustomersTest, ImportChecksTheFileThenCreatesAndUpdatesByEmail) {
 TEST_F(CustomersTest, SegmentsFilterTheListAndPreviewTheirMatches) {
   owner_ = demo_owner_token();
   const json kenya_vip = {{"match", "all"},
-                          {"rules", {{{"field", "country"}, {"op", "eq"}, {"value", "Kenya"}},
-                                     {{"field", "customer_tags"}, {"op", "contains"}, {"value", "vip"}}}}};
+                          {"rules",
+                           {{{"field", "country"}, {"op", "eq"}, {"value", "Kenya"}},
+                            {{"field", "customer_tags"}, {"op", "contains"}, {"value", "vip"}}}}};
   auto preview = call("POST", "/api/v1/buyers/segments/evaluate", {{"filters", kenya_vip}}, owner_);
   ASSERT_EQ(preview.status, 200) << preview.text;
   EXPECT_EQ(preview.body["count"], 2);
   EXPECT_EQ(preview.body["sample"].size(), 2u);
 
-  EXPECT_EQ(call("POST", "/api/v1/buyers/segments", {{"name", "VIPs"}, {"filters", {{"match", "any"}, {"rules", json::array()}}}}, owner_).status, 400);
+  EXPECT_EQ(call("POST", "/api/v1/buyers/segments",
+                 {{"name", "VIPs"}, {"filters", {{"match", "any"}, {"rules", json::array()}}}}, owner_)
+                .status,
+            400);
   EXPECT_EQ(call("POST", "/api/v1/buyers/segments", {{"name", " "}, {"filters", kenya_vip}}, owner_).status, 400);
   auto bad = call("POST", "/api/v1/buyers/segments/evaluate",
                   {{"rules", {{{"field", "total_orders"}, {"op", "gt"}, {"value", "lots"}}}}}, owner_);
@@ -120,7 +126,8 @@ TEST_F(CustomersTest, PersonalDataNeedsManageCustomersAndErasureClearsOrdersToo)
   ASSERT_EQ(erased.status, 200) << erased.text;
   const auto after = call("GET", "/api/v1/buyers/" + id, nullptr, owner_);
   EXPECT_EQ(after.body["customer"]["status"], "erased");
-  for (const char* k : {"email", "phone", "first_name", "addresses", "kra_pin"}) EXPECT_FALSE(after.body["customer"].contains(k)) << k;
+  for (const char* k : {"email", "phone", "first_name", "addresses", "kra_pin"})
+    EXPECT_FALSE(after.body["customer"].contains(k)) << k;
   EXPECT_EQ(after.body["orders"].size(), before.body["orders"].size());
   for (const auto& o : after.body["orders"]) {
     EXPECT_FALSE(o["customer"].contains("email"));
@@ -132,9 +139,12 @@ TEST_F(CustomersTest, StoreCreditMovesInWholeCentsAndNeverBelowZero) {
   owner_ = demo_owner_token();
   const std::string id = find("amina@mail.demo")["_id"];
   const std::string path = "/api/v1/buyers/" + id + "/store-credit/adjust";
-  EXPECT_EQ(call("POST", path, {{"amount_cents", 150000}, {"reason", "Refund as credit"}}, owner_).body["balance_cents"], 150000);
+  EXPECT_EQ(
+      call("POST", path, {{"amount_cents", 150000}, {"reason", "Refund as credit"}}, owner_).body["balance_cents"],
+      150000);
   EXPECT_EQ(call("POST", path, {{"amount_cents", -50050}}, owner_).body["balance_cents"], 99950);
-  for (const json& bad : {json{{"amount_cents", 10.5}}, json{{"amount_cents", "100"}}, json{{"amount_cents", 0}}, json::object()})
+  for (const json& bad :
+       {json{{"amount_cents", 10.5}}, json{{"amount_cents", "100"}}, json{{"amount_cents", 0}}, json::object()})
     EXPECT_EQ(call("POST", path, bad, owner_).status, 400) << bad.dump();
   auto overdraw = call("POST", path, {{"amount_cents", -100000}}, owner_);
   EXPECT_EQ(overdraw.status, 400);
@@ -150,7 +160,8 @@ TEST_F(CustomersTest, MergeMovesOrdersAndTagsIntoTheKeptCustomer) {
   const std::string keep_id = keep["_id"], dup_id = dup["_id"];
   const auto dup_orders = call("GET", "/api/v1/buyers/" + dup_id, nullptr, owner_).body["orders"].size();
   const auto keep_orders = call("GET", "/api/v1/buyers/" + keep_id, nullptr, owner_).body["orders"].size();
-  auto dry = call("POST", "/api/v1/buyers/" + keep_id + "/merge", {{"duplicate_ids", {dup_id}}, {"dry_run", true}}, owner_);
+  auto dry =
+      call("POST", "/api/v1/buyers/" + keep_id + "/merge", {{"duplicate_ids", {dup_id}}, {"dry_run", true}}, owner_);
   ASSERT_EQ(dry.status, 200) << dry.text;
   EXPECT_EQ(dry.body["orders_moved"], dup_orders);
   EXPECT_EQ(call("GET", "/api/v1/buyers/" + dup_id, nullptr, owner_).status, 200) << "a dry run changes nothing";
@@ -161,12 +172,17 @@ TEST_F(CustomersTest, MergeMovesOrdersAndTagsIntoTheKeptCustomer) {
   EXPECT_EQ(merged.body["buyer"]["email"], "wanjiku.kamau@mail.demo");
   EXPECT_EQ(call("GET", "/api/v1/buyers/" + dup_id, nullptr, owner_).status, 404);
   EXPECT_EQ(call("GET", "/api/v1/buyers/" + keep_id, nullptr, owner_).body["orders"].size(), keep_orders + dup_orders);
-  EXPECT_EQ(call("POST", "/api/v1/buyers/" + keep_id + "/merge", {{"duplicate_ids", {"0123456789abcdef01234567"}}}, owner_).status, 404);
+  EXPECT_EQ(
+      call("POST", "/api/v1/buyers/" + keep_id + "/merge", {{"duplicate_ids", {"0123456789abcdef01234567"}}}, owner_)
+          .status,
+      404);
 }
 
 TEST_F(CustomersTest, EditsCheckTheKraPinAndExportFollowsTheList) {
   owner_ = demo_owner_token();
-  auto created = call("POST", "/api/v1/buyers", {{"email", " Mary@Shop.Test "}, {"first_name", "=cmd|' /C calc'!A0"}, {"kra_pin", "p051234567x"}}, owner_);
+  auto created =
+      call("POST", "/api/v1/buyers",
+           {{"email", " Mary@Shop.Test "}, {"first_name", "=cmd|' /C calc'!A0"}, {"kra_pin", "p051234567x"}}, owner_);
   ASSERT_EQ(created.status, 201) << created.text;
   EXPECT_EQ(created.body["email"], "mary@shop.test");
   EXPECT_EQ(created.body["kra_pin"], "P051234567X");
@@ -188,7 +204,8 @@ TEST_F(CustomersTest, EditsCheckTheKraPinAndExportFollowsTheList) {
 
   auto invite = call("POST", "/api/v1/buyers/" + id + "/invite", json::object(), owner_);
   EXPECT_EQ(invite.status, 200) << invite.text;
-  auto bulk = call("POST", "/api/v1/buyers/bulk", {{"ids", {id}}, {"action", "add_tags"}, {"payload", {{"tags", {"wholesale"}}}}}, owner_);
+  auto bulk = call("POST", "/api/v1/buyers/bulk",
+                   {{"ids", {id}}, {"action", "add_tags"}, {"payload", {{"tags", {"wholesale"}}}}}, owner_);
   EXPECT_EQ(bulk.body["modified"], 1);
   EXPECT_EQ(find("mary@shop.test")["customer_tags"], json({"wholesale"}));
   EXPECT_EQ(call("POST", "/api/v1/buyers/bulk", {{"ids", {id}}, {"action", "explode"}}, owner_).status, 400);

@@ -42,12 +42,18 @@ Reply CloudTest::call(const std::string& method, const std::string& path, const 
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   const std::string payload = body.is_null() ? "" : body.dump();
   httplib::Result r{nullptr, httplib::Error::Unknown};
-  if (method == "GET") r = cli.Get(path.c_str(), headers);
-  else if (method == "POST") r = cli.Post(path.c_str(), headers, payload, "application/json");
-  else if (method == "PUT") r = cli.Put(path.c_str(), headers, payload, "application/json");
-  else if (method == "PATCH") r = cli.Patch(path.c_str(), headers, payload, "application/json");
-  else if (method == "DELETE") r = cli.Delete(path.c_str(), headers, payload, "application/json");
-  else if (method == "OPTIONS") r = cli.Options(path.c_str(), headers);
+  if (method == "GET")
+    r = cli.Get(path.c_str(), headers);
+  else if (method == "POST")
+    r = cli.Post(path.c_str(), headers, payload, "application/json");
+  else if (method == "PUT")
+    r = cli.Put(path.c_str(), headers, payload, "application/json");
+  else if (method == "PATCH")
+    r = cli.Patch(path.c_str(), headers, payload, "application/json");
+  else if (method == "DELETE")
+    r = cli.Delete(path.c_str(), headers, payload, "application/json");
+  else if (method == "OPTIONS")
+    r = cli.Options(path.c_str(), headers);
   Reply out;
   if (!r) return out;
   out.status = r->status;
@@ -84,9 +90,15 @@ std::string CloudTest::register_owner(const std::string& email, const std::strin
   EXPECT_EQ(call("POST", "/api/v1/auth/send-verification-code", {{"email", email}}).status, 200);
   EXPECT_EQ(call("POST", "/api/v1/auth/verify-email", {{"email", email}, {"code", code_for(email)}}).status, 200);
   auto r = call("POST", "/api/v1/auth/register",
-                {{"email", email}, {"password", password}, {"first_name", "Asha"}, {"last_name", "Otieno"},
-                 {"store_name", "Asha Shop"}, {"country", "Kenya"}, {"category", "food"},
-                 {"sales_channels", {"inperson"}}, {"experience_level", "starting"}});
+                {{"email", email},
+                 {"password", password},
+                 {"first_name", "Asha"},
+                 {"last_name", "Otieno"},
+                 {"store_name", "Asha Shop"},
+                 {"country", "Kenya"},
+                 {"category", "food"},
+                 {"sales_channels", {"inperson"}},
+                 {"experience_level", "starting"}});
   EXPECT_EQ(r.status, 201) << r.text;
   return r.body.value("token", "");
 }
@@ -108,7 +120,8 @@ std::string CloudTest::demo_owner_token() {
 }
 
 std::string CloudTest::staff_token(const std::string& owner, const std::string& email, const json& permissions) {
-  auto invite = call("POST", "/api/v1/staff/invite", {{"email", email}, {"role", "custom"}, {"permissions", permissions}}, owner);
+  auto invite =
+      call("POST", "/api/v1/staff/invite", {{"email", email}, {"role", "custom"}, {"permissions", permissions}}, owner);
   EXPECT_EQ(invite.status, 201) << invite.text;
   const std::string link = invite.body.value("invite_link", "");
   const std::string token = link.substr(link.rfind('/') + 1);

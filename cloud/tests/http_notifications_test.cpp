@@ -12,7 +12,10 @@ TEST_F(NotificationsTest, PagesByBeforeCountsUnreadAndMarksRead) {
   EXPECT_EQ(call("GET", base + "/unread-count", nullptr, owner).body["unread_count"], 4);
   // Enough made in one go to share milliseconds; none may be lost between pages.
   for (int i = 0; i < 40; ++i)
-    ASSERT_EQ(call("POST", "/dev/notifications", {{"title", "Order " + std::to_string(i)}, {"type", "order_update"}}, owner).status, 201);
+    ASSERT_EQ(
+        call("POST", "/dev/notifications", {{"title", "Order " + std::to_string(i)}, {"type", "order_update"}}, owner)
+            .status,
+        201);
   std::set<std::string> seen;
   std::string before;
   int pages = 0;
@@ -71,7 +74,11 @@ TEST_F(NotificationsTest, PreferencesAreCheckedAndTheCatalogueNamesEveryEvent) {
   prefs["defaults"] = {{"email", false}};
   prefs["event_channels"] = {{"order.created", {{"whatsapp", true}}}};
   prefs["new_order_whatsapp_sources"] = {"online", "pos"};
-  prefs["quiet_hours"] = {{"enabled", true}, {"start", "22:00"}, {"end", "07:00"}, {"timezone", "Africa/Nairobi"}, {"allow_critical", true}};
+  prefs["quiet_hours"] = {{"enabled", true},
+                          {"start", "22:00"},
+                          {"end", "07:00"},
+                          {"timezone", "Africa/Nairobi"},
+                          {"allow_critical", true}};
   auto saved = call("PUT", path, prefs, owner);
   ASSERT_EQ(saved.status, 200) << saved.text;
   EXPECT_EQ(call("GET", path, nullptr, owner).body, saved.body);
@@ -122,7 +129,8 @@ TEST_F(NotificationsTest, DashboardAndFinanceSummaryShowTheDemoShop) {
   EXPECT_GT(days_with_sales, 20);
   EXPECT_EQ(f.body["gross_sales_cents"], std::llround(sum * 100));
   EXPECT_EQ(f.body["payout_method_configured"], false);
-  call("PUT", "/api/v1/sellers/me/payout-settings", {{"payout_method", "mpesa"}, {"mpesa_phone", "+254712345678"}}, owner);
+  call("PUT", "/api/v1/sellers/me/payout-settings", {{"payout_method", "mpesa"}, {"mpesa_phone", "+254712345678"}},
+       owner);
   EXPECT_EQ(call("GET", "/api/v1/sellers/me/finance/summary", nullptr, owner).body["payout_method_configured"], true);
 }
 

@@ -50,7 +50,8 @@ TEST_F(OrdersTest, ListFiltersAsTheOrdersTabSendsThem) {
                                          {"filter=unpaid&search=TND-1", 7},
                                          {"search=no-such-order", 0}})
     EXPECT_EQ(list(c.query)["total"], c.total) << c.query;
-  const std::string week_ago = call("GET", "/api/v1/health").body["time"].get<std::string>().substr(0, 10) + "T00:00:00.000Z";
+  const std::string week_ago =
+      call("GET", "/api/v1/health").body["time"].get<std::string>().substr(0, 10) + "T00:00:00.000Z";
   const json today = list("created_after=" + week_ago);
   for (const auto& o : today["orders"]) EXPECT_GE(o["created_at"].get<std::string>(), week_ago);
   EXPECT_LT(today["total"].get<int>(), active);
@@ -63,7 +64,8 @@ TEST_F(OrdersTest, ListFiltersAsTheOrdersTabSendsThem) {
   const json first = list("limit=20")["orders"];
   EXPECT_GE(first[0]["created_at"], first[1]["created_at"]);
   // A till sale is found by its client key too.
-  EXPECT_EQ(call("GET", "/api/v1/orders/" + first[0]["client_uuid"].get<std::string>(), nullptr, owner_).body["_id"], first[0]["_id"]);
+  EXPECT_EQ(call("GET", "/api/v1/orders/" + first[0]["client_uuid"].get<std::string>(), nullptr, owner_).body["_id"],
+            first[0]["_id"]);
 }
 
 TEST_F(OrdersTest, ActionsFollowTheOrderStatesAndLeaveATimeline) {
@@ -74,7 +76,8 @@ TEST_F(OrdersTest, ActionsFollowTheOrderStatesAndLeaveATimeline) {
   EXPECT_EQ(act(pending, "mark-paid").status, 409);
   pending = reload(pending);
   EXPECT_EQ(pending["status"], "cancelled");
-  const json events = call("GET", "/api/v1/orders/" + pending["_id"].get<std::string>() + "/timeline", nullptr, owner_).body["timeline"];
+  const json events = call("GET", "/api/v1/orders/" + pending["_id"].get<std::string>() + "/timeline", nullptr, owner_)
+                          .body["timeline"];
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[0]["type"], "cancelled");
   EXPECT_EQ(events[0]["actor_name"], "Njeri Wambui");
@@ -110,9 +113,11 @@ TEST_F(OrdersTest, ActionsFollowTheOrderStatesAndLeaveATimeline) {
   EXPECT_EQ(act(delivered, "notes", {{"note", "  "}}).status, 400);
   ASSERT_EQ(act(delivered, "notes", {{"note", "Rider called twice"}}).status, 200);
   EXPECT_EQ(reload(delivered)["internal_notes"].back()["message"], "Rider called twice");
-  auto tags = call("PATCH", "/api/v1/orders/" + delivered["_id"].get<std::string>(), {{"tags", {" vip ", "", "vip", "rush"}}}, owner_);
+  auto tags = call("PATCH", "/api/v1/orders/" + delivered["_id"].get<std::string>(),
+                   {{"tags", {" vip ", "", "vip", "rush"}}}, owner_);
   EXPECT_EQ(tags.body["tags"], json({"vip", "rush"}));
-  EXPECT_EQ(call("PATCH", "/api/v1/orders/" + delivered["_id"].get<std::string>(), {{"tags", "vip"}}, owner_).status, 400);
+  EXPECT_EQ(call("PATCH", "/api/v1/orders/" + delivered["_id"].get<std::string>(), {{"tags", "vip"}}, owner_).status,
+            400);
 }
 
 TEST_F(OrdersTest, ShippingQuoteMakesAPayLinkAndDraftsStayDrafts) {
@@ -129,7 +134,9 @@ TEST_F(OrdersTest, ShippingQuoteMakesAPayLinkAndDraftsStayDrafts) {
 
   const json draft = one("status=draft");
   const json recorded = one("status=delivered");
-  EXPECT_EQ(call("PUT", "/api/v1/orders/" + recorded["_id"].get<std::string>() + "/draft", {{"notes", "x"}}, owner_).status, 409);
+  EXPECT_EQ(
+      call("PUT", "/api/v1/orders/" + recorded["_id"].get<std::string>() + "/draft", {{"notes", "x"}}, owner_).status,
+      409);
   EXPECT_EQ(call("DELETE", "/api/v1/orders/" + recorded["_id"].get<std::string>(), nullptr, owner_).status, 409);
   auto edited = call("PUT", "/api/v1/orders/" + draft["_id"].get<std::string>() + "/draft",
                      {{"notes", "Deliver after 5pm"}, {"order_number", "HACKED-1"}}, owner_);
@@ -146,9 +153,11 @@ TEST_F(OrdersTest, AbandonedCheckoutsGetRecoveryMessages) {
   ASSERT_EQ(all.status, 200);
   EXPECT_EQ(all.body["total"], 4);
   EXPECT_EQ(call("GET", "/api/v1/orders/abandoned?recovery_email_sent=true", nullptr, owner_).body["total"], 1);
-  const json waiting = call("GET", "/api/v1/orders/abandoned?recovery_email_sent=false&search=peter", nullptr, owner_).body["checkouts"];
+  const json waiting =
+      call("GET", "/api/v1/orders/abandoned?recovery_email_sent=false&search=peter", nullptr, owner_).body["checkouts"];
   ASSERT_EQ(waiting.size(), 1u);
-  auto sent = call("POST", "/api/v1/orders/" + waiting[0]["_id"].get<std::string>() + "/send-recovery", json::object(), owner_);
+  auto sent =
+      call("POST", "/api/v1/orders/" + waiting[0]["_id"].get<std::string>() + "/send-recovery", json::object(), owner_);
   ASSERT_EQ(sent.status, 200) << sent.text;
   EXPECT_EQ(sent.body["checkout"]["recovery_email_sent"], true);
   bool delivered = false;

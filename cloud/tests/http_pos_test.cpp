@@ -15,8 +15,11 @@ class PosTest : public CloudTest {
 TEST_F(PosTest, SaleIsPricedFromTheCatalogueAndAResendReturnsTheSameOrder) {
   const std::string token = demo_owner_token();
   const json oil = first_product(token);
-  const json sale = {{"client_uuid", "sale-key-1"}, {"payment_method", "cash"}, {"discount_type", "amount"},
-                     {"discount_value", 30}, {"items", {{{"product_id", oil["_id"]}, {"quantity", 2}, {"price", 1}}}}};
+  const json sale = {{"client_uuid", "sale-key-1"},
+                     {"payment_method", "cash"},
+                     {"discount_type", "amount"},
+                     {"discount_value", 30},
+                     {"items", {{{"product_id", oil["_id"]}, {"quantity", 2}, {"price", 1}}}}};
   auto first = call("POST", "/api/v1/sellers/me/pos/sale", sale, token);
   ASSERT_EQ(first.status, 201) << first.text;
   EXPECT_EQ(first.body["total"], 2 * oil["price"].get<double>() - 30);
@@ -30,10 +33,13 @@ TEST_F(PosTest, SaleIsPricedFromTheCatalogueAndAResendReturnsTheSameOrder) {
   EXPECT_EQ(call("POST", "/api/v1/sellers/me/pos/sale", changed, token).status, 409);
   EXPECT_EQ(first_product(token)["stock"], oil["stock"].get<int>() - 2);
 
-  auto bad = call("POST", "/api/v1/sellers/me/pos/sale", {{"items", {{{"product_id", "nope"}, {"quantity", 1}}}}}, token);
+  auto bad =
+      call("POST", "/api/v1/sellers/me/pos/sale", {{"items", {{{"product_id", "nope"}, {"quantity", 1}}}}}, token);
   EXPECT_EQ(bad.status, 400);
   EXPECT_EQ(call("POST", "/api/v1/sellers/me/pos/sale",
-                 {{"tax_id", "X123"}, {"items", {{{"product_id", oil["_id"]}, {"quantity", 1}}}}}, token).status, 400);
+                 {{"tax_id", "X123"}, {"items", {{{"product_id", oil["_id"]}, {"quantity", 1}}}}}, token)
+                .status,
+            400);
 }
 
 TEST_F(PosTest, MpesaCheckoutIsPendingUntilTheHookDecides) {
@@ -55,7 +61,9 @@ TEST_F(PosTest, MpesaCheckoutIsPendingUntilTheHookDecides) {
   EXPECT_EQ(failed["status"], "failed");
   EXPECT_FALSE(failed["failure_reason"].get<std::string>().empty());
 
-  EXPECT_EQ(call("POST", "/api/v1/sellers/me/pos/orders/" + order + "/retry-stk", {{"phone", "0712345678"}}, token).body["status"], "pending");
+  EXPECT_EQ(call("POST", "/api/v1/sellers/me/pos/orders/" + order + "/retry-stk", {{"phone", "0712345678"}}, token)
+                .body["status"],
+            "pending");
   ASSERT_EQ(call("POST", "/dev/payments/" + order, {{"status", "paid"}}).status, 200);
   auto paid = call("GET", status_path, nullptr, token).body;
   EXPECT_EQ(paid["status"], "paid");
@@ -73,12 +81,14 @@ TEST_F(PosTest, CardCheckoutAnswersAScanAddressAndVouchersAreInCents) {
   EXPECT_FALSE(card.body["authorization_url"].get<std::string>().empty());
   EXPECT_FALSE(card.body["reference"].get<std::string>().empty());
 
-  auto voucher = call("POST", "/api/v1/sellers/me/pos/voucher/validate", {{"code", "karibu10"}, {"subtotal", 25000}}, token);
+  auto voucher =
+      call("POST", "/api/v1/sellers/me/pos/voucher/validate", {{"code", "karibu10"}, {"subtotal", 25000}}, token);
   ASSERT_EQ(voucher.status, 200) << voucher.text;
   EXPECT_EQ(voucher.body["discount"], 2500);
-  EXPECT_EQ(call("POST", "/api/v1/sellers/me/pos/voucher/validate", {{"code", "NOPE"}, {"subtotal", 100}}, token).status, 400);
+  EXPECT_EQ(
+      call("POST", "/api/v1/sellers/me/pos/voucher/validate", {{"code", "NOPE"}, {"subtotal", 100}}, token).status,
+      400);
 }
-
 
 class PosAutoTest : public PosTest {
  protected:
@@ -90,7 +100,8 @@ TEST_F(PosAutoTest, PaymentSettlesAfterTheDelay) {
   const json oil = first_product(token);
   auto checkout = call("POST", "/api/v1/sellers/me/pos/checkout",
                        {{"phone", "0712345678"}, {"items", {{{"product_id", oil["_id"]}, {"quantity", 1}}}}}, token);
-  const std::string path = "/api/v1/sellers/me/pos/orders/" + checkout.body["order_id"].get<std::string>() + "/payment-status";
+  const std::string path =
+      "/api/v1/sellers/me/pos/orders/" + checkout.body["order_id"].get<std::string>() + "/payment-status";
   std::string status;
   for (int i = 0; i < 40 && status != "paid"; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

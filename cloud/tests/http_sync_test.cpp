@@ -23,7 +23,9 @@ class SyncTest : public CloudTest {
     EXPECT_EQ(r.status, 200) << r.text;
     return r.body;
   }
-  static json product(const std::string& id, const std::string& title) { return {{"_id", id}, {"title", title}, {"price", 10}}; }
+  static json product(const std::string& id, const std::string& title) {
+    return {{"_id", id}, {"title", title}, {"price", 10}};
+  }
 };
 
 TEST_F(SyncTest, PullPagesResumeAtTheHighWaterMarkAndMissNoWriteMadeDuringThePull) {
@@ -31,7 +33,8 @@ TEST_F(SyncTest, PullPagesResumeAtTheHighWaterMarkAndMissNoWriteMadeDuringThePul
   const std::string shop = call("GET", "/api/v1/sellers/me", nullptr, token).body["_id"];
   std::vector<std::string> ids;
   app_->store->write([&](WriteTx& tx) {
-    for (int i = 0; i < 1200; ++i) ids.push_back(tx.put(shop, "products", object_id(), {{"title", "P" + std::to_string(i)}})["_id"]);
+    for (int i = 0; i < 1200; ++i)
+      ids.push_back(tx.put(shop, "products", object_id(), {{"title", "P" + std::to_string(i)}})["_id"]);
     return true;
   });
 
@@ -78,15 +81,21 @@ TEST_F(SyncTest, PullPagesResumeAtTheHighWaterMarkAndMissNoWriteMadeDuringThePul
 TEST_F(SyncTest, PushMergesFieldsAndAnswersRepeatsWithDedup) {
   const std::string token = register_owner("push@shop.test");
   const std::string id = object_id();
-  auto first = push(token, {{{"id", "m1"}, {"table", "products"}, {"op", "upsert"},
-                             {"row", {{"_id", id}, {"title", "Tea"}, {"price", 100}, {"stock", 5},
-                                      {"updated_at", "2020-01-01T00:00:00.000Z"}}}}});
+  auto first = push(
+      token,
+      {{{"id", "m1"},
+        {"table", "products"},
+        {"op", "upsert"},
+        {"row",
+         {{"_id", id}, {"title", "Tea"}, {"price", 100}, {"stock", 5}, {"updated_at", "2020-01-01T00:00:00.000Z"}}}}});
   ASSERT_EQ(first[0]["status"], "ok");
   const std::string v1 = first[0]["server_row"]["updated_at"];
   EXPECT_TRUE(std::regex_match(v1, kIsoMs));
 
   // An offline edit sends only the changed field, from a device whose clock runs ahead.
-  auto second = push(token, {{{"id", "m2"}, {"table", "products"}, {"op", "upsert"},
+  auto second = push(token, {{{"id", "m2"},
+                              {"table", "products"},
+                              {"op", "upsert"},
                               {"row", {{"_id", id}, {"stock", 3}, {"updated_at", "2031-05-05T10:00:00Z"}}}}});
   EXPECT_EQ(second[0]["status"], "ok");
   EXPECT_EQ(second[0]["server_row"]["title"], "Tea");
@@ -94,20 +103,24 @@ TEST_F(SyncTest, PushMergesFieldsAndAnswersRepeatsWithDedup) {
   EXPECT_EQ(second[0]["server_row"]["updated_at"], "2031-05-05T10:00:00.001Z");
 
   // A stale edit is merged and reported as a conflict with the service's row.
-  auto stale = push(token, {{{"id", "m3"}, {"table", "products"}, {"op", "upsert"},
+  auto stale = push(token, {{{"id", "m3"},
+                             {"table", "products"},
+                             {"op", "upsert"},
                              {"row", {{"_id", id}, {"price", 120}, {"updated_at", v1}}}}});
   EXPECT_EQ(stale[0]["status"], "conflict");
   EXPECT_EQ(stale[0]["server_row"]["price"], 120);
   EXPECT_GT(stale[0]["server_row"]["updated_at"].get<std::string>(), "2031-05-05T10:00:00.001Z");
 
-  auto repeat = push(token, {{{"id", "m2"}, {"table", "products"}, {"op", "upsert"},
-                              {"row", {{"_id", id}, {"stock", 99}}}}});
+  auto repeat =
+      push(token, {{{"id", "m2"}, {"table", "products"}, {"op", "upsert"}, {"row", {{"_id", id}, {"stock", 99}}}}});
   EXPECT_EQ(repeat[0]["status"], "dedup");
   EXPECT_EQ(repeat[0]["server_row"]["stock"], 3);
 
   auto bad = push(token, {{{"id", "m4"}, {"table", "products"}, {"op", "upsert"}, {"row", {{"_id", "x"}}}},
                           {{"id", "m5"}, {"table", "wallets"}, {"op", "upsert"}, {"row", {{"_id", id}}}},
-                          {{"id", "m6"}, {"table", "products"}, {"op", "delete"},
+                          {{"id", "m6"},
+                           {"table", "products"},
+                           {"op", "delete"},
                            {"row", {{"_id", id}, {"deleted_at", "2031-05-05T10:00:00.000Z"}}}}});
   EXPECT_EQ(bad[0]["status"], "rejected");
   EXPECT_EQ(bad[1]["status"], "rejected");
@@ -120,13 +133,24 @@ TEST_F(SyncTest, PushMergesFieldsAndAnswersRepeatsWithDedup) {
 
 TEST_F(SyncTest, OfflineOrderIsKeptNumberedFiscalisedAndTakesStockOnce) {
   const std::string token = register_owner("till@shop.test");
-  const std::string product_id = call("POST", "/api/v1/products", {{"title", "Soap <b>"}, {"price", 50}, {"stock", 10}}, token).body["_id"];
+  const std::string product_id =
+      call("POST", "/api/v1/products", {{"title", "Soap <b>"}, {"price", 50}, {"stock", 10}}, token).body["_id"];
   const std::string order_id = object_id();
-  const json order = {{"_id", order_id}, {"order_number", "OFF-ABC123"}, {"client_uuid", "abc123-xyz"},
-                      {"items", {{{"_id", object_id()}, {"title", "Soap <b>"}, {"product_id", product_id}, {"price", 50},
-                                  {"quantity", 3}, {"subtotal", 150}}}},
-                      {"subtotal", 150}, {"total", 150}, {"payment", {{"status", "paid"}, {"method", "cash"}}},
-                      {"etims_sync_status", "pending"}, {"platform", "pos-offline"}};
+  const json order = {{"_id", order_id},
+                      {"order_number", "OFF-ABC123"},
+                      {"client_uuid", "abc123-xyz"},
+                      {"items",
+                       {{{"_id", object_id()},
+                         {"title", "Soap <b>"},
+                         {"product_id", product_id},
+                         {"price", 50},
+                         {"quantity", 3},
+                         {"subtotal", 150}}}},
+                      {"subtotal", 150},
+                      {"total", 150},
+                      {"payment", {{"status", "paid"}, {"method", "cash"}}},
+                      {"etims_sync_status", "pending"},
+                      {"platform", "pos-offline"}};
   auto r = push(token, {{{"id", "abc123-xyz"}, {"table", "orders"}, {"op", "upsert"}, {"row", order}}});
   ASSERT_EQ(r[0]["status"], "ok");
   EXPECT_EQ(r[0]["server_row"]["_id"], order_id);

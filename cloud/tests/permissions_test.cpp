@@ -30,12 +30,10 @@ TEST(Permissions, CustomerMutationsFollowTheTillAndTheBook) {
     bool allowed;
   };
   const Case cases[] = {
-      {{"manage_orders"}, "upsert", false, true},     // created from the till
-      {{"manage_orders"}, "upsert", true, false},     // but not edited there
-      {{"view_customers"}, "upsert", true, true},
-      {{"view_customers"}, "delete", true, false},
-      {{"manage_customers"}, "delete", true, true},
-      {{}, "upsert", false, false},
+      {{"manage_orders"}, "upsert", false, true},  // created from the till
+      {{"manage_orders"}, "upsert", true, false},  // but not edited there
+      {{"view_customers"}, "upsert", true, true},   {{"view_customers"}, "delete", true, false},
+      {{"manage_customers"}, "delete", true, true}, {{}, "upsert", false, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(allows(staff(c.keys), mutation_need("customers", c.op, c.exists)), c.allowed)
@@ -46,7 +44,8 @@ TEST(Permissions, CustomerMutationsFollowTheTillAndTheBook) {
 }
 
 TEST(Permissions, RolePresetsUnlessKeysAreGiven) {
-  EXPECT_EQ(role_permissions("staff", nullptr), (std::vector<std::string>{"manage_orders", "manage_inventory", "view_customers"}));
+  EXPECT_EQ(role_permissions("staff", nullptr),
+            (std::vector<std::string>{"manage_orders", "manage_inventory", "view_customers"}));
   EXPECT_EQ(role_permissions("manager", nlohmann::json::array({"view_analytics", "bogus", "view_analytics"})),
             std::vector<std::string>{"view_analytics"});
   EXPECT_TRUE(role_permissions("custom", nullptr).empty());

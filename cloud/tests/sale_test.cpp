@@ -6,9 +6,13 @@ namespace tendora {
 namespace {
 
 const json kTea = {{"_id", "tea"}, {"title", "Tea"}, {"price", 19.99}, {"stock", 10}};
-const json kShirt = {{"_id", "shirt"}, {"title", "Shirt"}, {"price", 800}, {"stock", 9},
-                     {"variants", {{{"_id", "m"}, {"name", "M"}, {"price", 850}, {"stock", 4}},
-                                   {{"_id", "l"}, {"name", "L"}, {"price", 900}, {"stock", 5}}}}};
+const json kShirt = {{"_id", "shirt"},
+                     {"title", "Shirt"},
+                     {"price", 800},
+                     {"stock", 9},
+                     {"variants",
+                      {{{"_id", "m"}, {"name", "M"}, {"price", 850}, {"stock", 4}},
+                       {{"_id", "l"}, {"name", "L"}, {"price", 900}, {"stock", 5}}}}};
 
 std::optional<json> catalogue(const std::string& id) {
   if (id == "tea") return kTea;
@@ -17,8 +21,9 @@ std::optional<json> catalogue(const std::string& id) {
 }
 
 TEST(Sale, PricesFromTheCatalogueNotTheBody) {
-  auto s = price_sale({{"items", {{{"product_id", "tea"}, {"quantity", 3}, {"price", 1}},
-                                  {{"product_id", "shirt"}, {"variant_id", "l"}, {"quantity", 1}}}}},
+  auto s = price_sale({{"items",
+                        {{{"product_id", "tea"}, {"quantity", 3}, {"price", 1}},
+                         {{"product_id", "shirt"}, {"variant_id", "l"}, {"quantity", 1}}}}},
                       catalogue, 0);
   ASSERT_TRUE(s.ok());
   EXPECT_DOUBLE_EQ(s->items[0]["subtotal"].get<double>(), 59.97);
@@ -49,15 +54,17 @@ TEST(Sale, DiscountsAreClampedToTheSale) {
 }
 
 TEST(Sale, RefusesWhatCannotBePriced) {
-  for (const json& items : {json::array(), json{{{"product_id", "ghost"}, {"quantity", 1}}},
-                            json{{{"product_id", "tea"}, {"quantity", 0}}}, json{{{"product_id", "tea"}, {"quantity", 1.5}}},
-                            json{{{"product_id", "shirt"}, {"variant_id", "xl"}, {"quantity", 1}}}})
+  for (const json& items :
+       {json::array(), json{{{"product_id", "ghost"}, {"quantity", 1}}}, json{{{"product_id", "tea"}, {"quantity", 0}}},
+        json{{{"product_id", "tea"}, {"quantity", 1.5}}},
+        json{{{"product_id", "shirt"}, {"variant_id", "xl"}, {"quantity", 1}}}})
     EXPECT_FALSE(price_sale({{"items", items}}, catalogue, 0).ok()) << items.dump();
 }
 
 TEST(Stock, TakenAtTheBranchElseTheVariantElseTheProduct) {
   json branch = {{"stock", 10},
-                 {"inventory_locations", {{{"location_id", "cbd"}, {"available", 6}}, {{"location_id", "west"}, {"available", 4}}}}};
+                 {"inventory_locations",
+                  {{{"location_id", "cbd"}, {"available", 6}}, {{"location_id", "west"}, {"available", 4}}}}};
   EXPECT_TRUE(take_stock(branch, "", "west", 3));
   EXPECT_EQ(branch["inventory_locations"][1]["available"], 1);
   EXPECT_EQ(branch["stock"], 7);
@@ -73,7 +80,8 @@ TEST(Stock, TakenAtTheBranchElseTheVariantElseTheProduct) {
 }
 
 TEST(Voucher, DiscountInCentsWithinItsRules) {
-  const json pct = {{"discount_type", "percentage"}, {"discount_value", 10}, {"max_discount", 5000}, {"is_active", true}};
+  const json pct = {
+      {"discount_type", "percentage"}, {"discount_value", 10}, {"max_discount", 5000}, {"is_active", true}};
   EXPECT_EQ(*voucher_discount_cents(pct, 25000, 0), 2500);
   EXPECT_EQ(*voucher_discount_cents(pct, 100000, 0), 5000);
   const json fixed = {{"discount_type", "fixed_amount"}, {"discount_value", 3000}, {"min_order_value", 10000}};

@@ -30,9 +30,11 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, ConcurrentWritersGetUniqueRisingPositions) {
   std::vector<std::thread> writers;
+  writers.reserve(4);
   for (int t = 0; t < 4; ++t)
     writers.emplace_back([&] {
-      for (int i = 0; i < 100; ++i) store_->write([&](WriteTx& tx) { return tx.put("shop", "products", object_id(), {{"n", i}}); });
+      for (int i = 0; i < 100; ++i)
+        store_->write([&](WriteTx& tx) { return tx.put("shop", "products", object_id(), {{"n", i}}); });
     });
   for (auto& w : writers) w.join();
   auto stamps = store_->read([](Db& db) {
@@ -54,9 +56,9 @@ TEST_F(StoreTest, FailedWriteLeavesNothingAndDeletesLeaveTombstones) {
   EXPECT_FALSE(failed.ok());
   EXPECT_FALSE(store_->read([](Db& db) { return get_doc(db, "shop", "products", "0123456789abcdef01234567"); }));
   EXPECT_THROW(store_->write([](WriteTx& tx) -> json {
-                 tx.put("shop", "products", "0123456789abcdef01234568", {{"title", "Half"}});
-                 throw std::runtime_error("crash");
-               }),
+    tx.put("shop", "products", "0123456789abcdef01234568", {{"title", "Half"}});
+    throw std::runtime_error("crash");
+  }),
                std::runtime_error);
   EXPECT_FALSE(store_->read([](Db& db) { return get_doc(db, "shop", "products", "0123456789abcdef01234568"); }));
 

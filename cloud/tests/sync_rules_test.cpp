@@ -15,10 +15,14 @@ TEST(Clock, WritesTheFixedFormAndReadsDeviceForms) {
     std::optional<int64_t> ms;
   };
   const Case cases[] = {
-      {"2024-03-01T12:00:00.123Z", 1709294400123}, {"2024-03-01T12:00:00Z", 1709294400000},
-      {"2024-03-01T15:00:00+03:00", 1709294400000}, {"2024-03-01T12:00:00.1234567Z", 1709294400123},
-      {"2024-03-01", 1709251200000},               {"2024-03-01T12:00:00", std::nullopt},
-      {"yesterday", std::nullopt},                 {"2024-13-01T00:00:00Z", std::nullopt},
+      {"2024-03-01T12:00:00.123Z", 1709294400123},
+      {"2024-03-01T12:00:00Z", 1709294400000},
+      {"2024-03-01T15:00:00+03:00", 1709294400000},
+      {"2024-03-01T12:00:00.1234567Z", 1709294400123},
+      {"2024-03-01", 1709251200000},
+      {"2024-03-01T12:00:00", std::nullopt},
+      {"yesterday", std::nullopt},
+      {"2024-13-01T00:00:00Z", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_iso(c.text), c.ms) << c.text;
 }
@@ -31,8 +35,8 @@ TEST(UpdatedAt, IsLaterThanTheStoredAndThePushedVersion) {
   };
   const Case cases[] = {
       {std::nullopt, std::nullopt, "2024-03-01T12:00:00.000Z"},
-      {"2024-03-01T12:00:00.000Z", std::nullopt, "2024-03-01T12:00:00.001Z"},     // same millisecond
-      {std::nullopt, "2031-01-01T00:00:00.000Z", "2031-01-01T00:00:00.001Z"},     // device clock ahead
+      {"2024-03-01T12:00:00.000Z", std::nullopt, "2024-03-01T12:00:00.001Z"},  // same millisecond
+      {std::nullopt, "2031-01-01T00:00:00.000Z", "2031-01-01T00:00:00.001Z"},  // device clock ahead
       {"2030-06-01T00:00:00.000Z", "2024-01-01T00:00:00Z", "2030-06-01T00:00:00.001Z"},
       {std::nullopt, "not a time", "2024-03-01T12:00:00.000Z"},
   };
@@ -87,7 +91,8 @@ TEST(Verdict, ConflictOnlyWhenTheStoredRowMovedOn) {
 }
 
 TEST(Mutation, OnlyWellFormedEntriesPass) {
-  const json good = {{"id", "m1"}, {"table", "orders"}, {"op", "upsert"}, {"row", {{"_id", "0123456789abcdef01234567"}}}};
+  const json good = {
+      {"id", "m1"}, {"table", "orders"}, {"op", "upsert"}, {"row", {{"_id", "0123456789abcdef01234567"}}}};
   EXPECT_TRUE(parse_mutation(good).ok());
   for (auto [key, value] : std::vector<std::pair<std::string, json>>{
            {"id", ""}, {"table", "users"}, {"op", "merge"}, {"row", "x"}, {"row", {{"_id", "ABC"}}}}) {

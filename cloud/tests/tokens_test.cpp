@@ -1,6 +1,7 @@
 #include "domain/tokens.hpp"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "domain/crypto.hpp"
@@ -40,9 +41,12 @@ TEST(Tokens, RefusesForgedExpiredAndMalformed) {
   TokenClaims later = claims();
   later.exp += 1000000;
   const std::string other = sign_token(later, "attacker");
-  const std::string spliced = t.substr(0, t.find('.') + 1) + other.substr(other.find('.') + 1, other.rfind('.') - other.find('.') - 1) + t.substr(t.rfind('.'));
+  const std::string spliced = t.substr(0, t.find('.') + 1) +
+                              other.substr(other.find('.') + 1, other.rfind('.') - other.find('.') - 1) +
+                              t.substr(t.rfind('.'));
   EXPECT_FALSE(verify_token(spliced, "secret-one", 2000).ok());
-  for (const char* bad : {"", "a.b", "a.b.c.d", "...", "x.y.z"}) EXPECT_FALSE(verify_token(bad, "secret-one", 2000).ok()) << bad;
+  for (const char* bad : {"", "a.b", "a.b.c.d", "...", "x.y.z"})
+    EXPECT_FALSE(verify_token(bad, "secret-one", 2000).ok()) << bad;
 }
 
 TEST(Passwords, SaltedSlowHashesVerifyOnlyTheirPassword) {

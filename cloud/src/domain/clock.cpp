@@ -68,8 +68,7 @@ std::string now_iso() { return iso_ms(now_ms()); }
 
 std::optional<int64_t> parse_iso(std::string_view s) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-  if (!digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' ||
-      !digits(s, 8, 2, d))
+  if (!digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' || !digits(s, 8, 2, d))
     return std::nullopt;
   if (mo < 1 || mo > 12 || d < 1 || d > 31) return std::nullopt;
   size_t pos = 10;
@@ -106,7 +105,7 @@ std::optional<int64_t> parse_iso(std::string_view s) {
       if (pos < s.size() && s[pos] == ':') ++pos;
       if (!digits(s, pos, 2, om)) return std::nullopt;
       pos += 2;
-      offset_min = sign * (oh * 60 + om);
+      offset_min = static_cast<int64_t>(sign) * (oh * 60 + om);
     } else {
       return std::nullopt;
     }

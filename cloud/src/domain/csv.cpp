@@ -58,14 +58,18 @@ CsvFile parse_csv(std::string_view text) {
 }
 
 namespace {
-bool formula_like(std::string_view v) { return !v.empty() && std::string_view("=+-@").find(v[0]) != std::string_view::npos; }
+bool formula_like(std::string_view v) {
+  return !v.empty() && std::string_view("=+-@").find(v[0]) != std::string_view::npos;
+}
 
 std::string quote(std::string_view v) {
   std::string out = "\"";
   if (formula_like(v)) out += "'";
   for (char ch : v) {
-    if (ch == '"') out += "\"\"";
-    else out.push_back(ch);
+    if (ch == '"')
+      out += "\"\"";
+    else
+      out.push_back(ch);
   }
   return out + "\"";
 }

@@ -8,20 +8,21 @@
 namespace tendora {
 namespace {
 
-std::string trimmed(std::string s) {
+std::string trimmed(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return "";
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-std::string folded(std::string s) {
+std::string folded(const std::string& in) {
+  std::string s = in;
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return trimmed(s);
 }
 
 // Our own exports guard formula characters with a leading apostrophe; take it off again.
-std::string cell_value(std::string s) {
-  s = trimmed(std::move(s));
+std::string cell_value(const std::string& cell) {
+  std::string s = trimmed(cell);
   if (s.size() > 1 && s[0] == '\'' && std::string_view("=+-@").find(s[1]) != std::string_view::npos) s.erase(0, 1);
   return s;
 }
@@ -37,12 +38,14 @@ bool plausible_email(const std::string& e) {
   const auto at = e.find('@');
   if (at == std::string::npos || at == 0 || e.find('@', at + 1) != std::string::npos) return false;
   const auto dot = e.find('.', at);
-  return dot != std::string::npos && dot > at + 1 && dot + 1 < e.size() && e.find_first_of(" ,;<>") == std::string::npos;
+  return dot != std::string::npos && dot > at + 1 && dot + 1 < e.size() &&
+         e.find_first_of(" ,;<>") == std::string::npos;
 }
 
 }  // namespace
 
-Result<ImportPlan> plan_import(std::string_view text, const std::function<std::optional<std::string>(const std::string&)>& find) {
+Result<ImportPlan> plan_import(std::string_view text,
+                               const std::function<std::optional<std::string>(const std::string&)>& find) {
   const CsvFile file = parse_csv(text);
   if (file.records.empty()) return bad_request("The file is empty", "empty_file");
   std::map<std::string, size_t> column;
@@ -67,8 +70,12 @@ Result<ImportPlan> plan_import(std::string_view text, const std::function<std::o
     ImportRow row;
     row.line = rec.line;
     row.email = folded(get("email"));
-    row.preview = {{"line", rec.line}, {"email", row.email}, {"first_name", get("first_name")},
-                   {"last_name", get("last_name")}, {"phone", get("phone")}, {"tags", get("tags")}};
+    row.preview = {{"line", rec.line},
+                   {"email", row.email},
+                   {"first_name", get("first_name")},
+                   {"last_name", get("last_name")},
+                   {"phone", get("phone")},
+                   {"tags", get("tags")}};
     auto fail = [&](std::string message) {
       row.error = std::move(message);
       ++plan.invalid;

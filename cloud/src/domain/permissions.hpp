@@ -1,17 +1,16 @@
 #pragma once
 // Who may do what: the owner may do everything; staff only what their permission keys allow.
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace tendora {
 
 inline const std::vector<std::string> kPermissionKeys = {
-    "manage_orders",   "manage_inventory", "view_customers",  "manage_customers", "view_analytics",
-    "manage_payouts",  "record_expenses",  "view_accounting", "manage_settings",  "manage_staff"};
+    "manage_orders",  "manage_inventory", "view_customers",  "manage_customers", "view_analytics",
+    "manage_payouts", "record_expenses",  "view_accounting", "manage_settings",  "manage_staff"};
 
 struct Principal {
   std::string account;

@@ -28,7 +28,8 @@ inline Error not_found(std::string message = "Not found", std::string code = "no
 inline Error conflict(std::string message, std::string code = "conflict") {
   return {409, std::move(message), std::move(code)};
 }
-inline Error too_many(std::string message = "Too many attempts. Please wait and try again.", std::string code = "rate_limited") {
+inline Error too_many(std::string message = "Too many attempts. Please wait and try again.",
+                      std::string code = "rate_limited") {
   return {429, std::move(message), std::move(code)};
 }
 inline Error internal(std::string message) { return {500, std::move(message), "internal"}; }
@@ -57,12 +58,12 @@ inline Status ok_status() { return Unit{}; }
 }  // namespace tendora
 
 // Propagate an error out of a function returning a Result.
-#define TRY(var, expr)                         \
-  auto var##_result = (expr);                  \
+#define TRY(var, expr)                            \
+  auto var##_result = (expr);                     \
   if (!var##_result) return var##_result.error(); \
   auto var = std::move(var##_result.value())
-#define TRY_STATUS(expr)                       \
-  do {                                         \
-    auto try_status_ = (expr);                 \
+#define TRY_STATUS(expr)                          \
+  do {                                            \
+    auto try_status_ = (expr);                    \
     if (!try_status_) return try_status_.error(); \
   } while (0)

@@ -16,14 +16,15 @@ double number_or(const json& j, const char* key, double fallback) {
   auto it = j.find(key);
   return it != j.end() && it->is_number() ? it->get<double>() : fallback;
 }
-std::string text_or(const json& j, const char* key, std::string fallback = "") {
+std::string text_or(const json& j, const char* key, const std::string& fallback = "") {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 }  // namespace
 
-Result<PricedSale> price_sale(const json& body, const std::function<std::optional<json>(const std::string&)>& find_product,
+Result<PricedSale> price_sale(const json& body,
+                              const std::function<std::optional<json>(const std::string&)>& find_product,
                               double voucher_discount) {
   if (!body.contains("items") || !body["items"].is_array() || body["items"].empty())
     return bad_request("A sale needs at least one item");
@@ -87,17 +88,14 @@ Result<PricedSale> price_sale(const json& body, const std::function<std::optiona
     sale.discount = sale.discount_value;
   }
   sale.discount = round2(std::clamp(sale.discount, 0.0, gross));
-  if (sale.discount_type == "voucher") sale.discount_value = sale.discount;
-  else if (sale.discount_type == "amount") sale.discount_value = sale.discount;
+  if (sale.discount_type == "voucher" || sale.discount_type == "amount") sale.discount_value = sale.discount;
   sale.total = round2(gross - sale.discount);
   return sale;
 }
 
 namespace {
 // Stock counts are whole units; keep them integers on the wire.
-json units(double v) {
-  return std::floor(v) == v ? json(static_cast<int64_t>(v)) : json(v);
-}
+json units(double v) { return std::floor(v) == v ? json(static_cast<int64_t>(v)) : json(v); }
 }  // namespace
 
 bool take_stock(json& product, const std::string& variant_id, const std::string& location_id, double quantity) {
@@ -146,8 +144,12 @@ bool take_stock(json& product, const std::string& variant_id, const std::string&
 
 Result<long long> voucher_discount_cents(const json& v, long long subtotal_cents, int64_t now) {
   if (!v.value("is_active", true)) return bad_request("This code is not active", "voucher_inactive");
-  const auto from = v.contains("valid_from") && v["valid_from"].is_string() ? parse_iso(v["valid_from"].get<std::string>()) : std::nullopt;
-  const auto until = v.contains("valid_until") && v["valid_until"].is_string() ? parse_iso(v["valid_until"].get<std::string>()) : std::nullopt;
+  const auto from = v.contains("valid_from") && v["valid_from"].is_string()
+                        ? parse_iso(v["valid_from"].get<std::string>())
+                        : std::nullopt;
+  const auto until = v.contains("valid_until") && v["valid_until"].is_string()
+                         ? parse_iso(v["valid_until"].get<std::string>())
+                         : std::nullopt;
   if (from && now < *from) return bad_request("This code is not valid yet", "voucher_not_started");
   if (until && now > *until) return bad_request("This code has expired", "voucher_expired");
   const auto limit = static_cast<long long>(number_or(v, "usage_limit", 0));

@@ -2,10 +2,9 @@
 // Pricing of a till sale from the catalogue, and the stock a recorded sale takes.
 // Amounts are shillings rounded to cents; no storage or HTTP here.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "domain/result.hpp"
 
@@ -28,7 +27,8 @@ struct PricedSale {
 
 // `find_product` answers the stored product for an id (or nothing). `voucher_discount` is the
 // amount a voucher grants on the subtotal, already checked by the caller.
-Result<PricedSale> price_sale(const json& body, const std::function<std::optional<json>(const std::string&)>& find_product,
+Result<PricedSale> price_sale(const json& body,
+                              const std::function<std::optional<json>(const std::string&)>& find_product,
                               double voucher_discount);
 
 // Takes `quantity` units off a product: at the branch when the product keeps stock there,

@@ -18,18 +18,22 @@ struct FieldRule {
 };
 
 constexpr FieldRule kFields[] = {
-    {"total_spent_kes", Kind::Numeric}, {"total_orders", Kind::Numeric}, {"last_order_days_ago", Kind::Numeric},
-    {"has_abandoned", Kind::Boolean},   {"has_ordered", Kind::Boolean},  {"email_subscribed", Kind::Boolean},
-    {"created_days_ago", Kind::Numeric}, {"status", Kind::Text},         {"email", Kind::Text},
-    {"first_name", Kind::Text},         {"last_name", Kind::Text},       {"country", Kind::Text},
+    {"total_spent_kes", Kind::Numeric},  {"total_orders", Kind::Numeric}, {"last_order_days_ago", Kind::Numeric},
+    {"has_abandoned", Kind::Boolean},    {"has_ordered", Kind::Boolean},  {"email_subscribed", Kind::Boolean},
+    {"created_days_ago", Kind::Numeric}, {"status", Kind::Text},          {"email", Kind::Text},
+    {"first_name", Kind::Text},          {"last_name", Kind::Text},       {"country", Kind::Text},
     {"customer_tags", Kind::Tag}};
 
 std::vector<std::string> operators(Kind k) {
   switch (k) {
-    case Kind::Numeric: return {"gt", "gte", "lt", "lte", "eq", "ne"};
-    case Kind::Boolean: return {"is", "is_not"};
-    case Kind::Text: return {"eq", "ne", "contains", "not_contains", "starts_with"};
-    case Kind::Tag: return {"contains", "not_contains"};
+    case Kind::Numeric:
+      return {"gt", "gte", "lt", "lte", "eq", "ne"};
+    case Kind::Boolean:
+      return {"is", "is_not"};
+    case Kind::Text:
+      return {"eq", "ne", "contains", "not_contains", "starts_with"};
+    case Kind::Tag:
+      return {"contains", "not_contains"};
   }
   return {};
 }
@@ -145,9 +149,11 @@ json customer_facts(const json& c, const CustomerFigures& f, int64_t now) {
                 {"first_name", str("first_name")},
                 {"last_name", str("last_name")},
                 {"country", country},
-                {"customer_tags", c.contains("customer_tags") && c["customer_tags"].is_array() ? c["customer_tags"] : json::array()}};
-  if (f.last_order_ms) facts["last_order_days_ago"] = std::floor((now - *f.last_order_ms) / kDay);
-  if (auto created = parse_iso(str("created_at"))) facts["created_days_ago"] = std::floor((now - *created) / kDay);
+                {"customer_tags",
+                 c.contains("customer_tags") && c["customer_tags"].is_array() ? c["customer_tags"] : json::array()}};
+  if (f.last_order_ms) facts["last_order_days_ago"] = std::floor(static_cast<double>(now - *f.last_order_ms) / kDay);
+  if (auto created = parse_iso(str("created_at")))
+    facts["created_days_ago"] = std::floor(static_cast<double>(now - *created) / kDay);
   return facts;
 }
 

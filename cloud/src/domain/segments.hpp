@@ -1,10 +1,9 @@
 #pragma once
 // Customer segments: a filter of rules over a customer's facts. No storage, no HTTP.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "domain/result.hpp"
 

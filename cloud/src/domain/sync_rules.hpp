@@ -3,12 +3,11 @@
 // row versions (`updated_at`), change positions (stamps), pull cursors and push verdicts.
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "domain/result.hpp"
 
@@ -16,8 +15,8 @@ namespace tendora {
 
 using nlohmann::json;
 
-inline constexpr std::array<std::string_view, 7> kSyncTables = {
-    "products", "orders", "customers", "staff", "suppliers", "purchase_orders", "segments"};
+inline constexpr std::array<std::string_view, 7> kSyncTables = {"products",  "orders",          "customers", "staff",
+                                                                "suppliers", "purchase_orders", "segments"};
 bool is_sync_table(std::string_view table);
 
 // A new row version, later than the stored version and the pushed row's own `updated_at`,

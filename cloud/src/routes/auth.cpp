@@ -33,7 +33,7 @@ class LoginThrottle {
 
  private:
   static void prune(std::vector<int64_t>& f) {
-    const int64_t since = now_ms() - 15 * 60 * 1000;
+    const int64_t since = now_ms() - int64_t{15} * 60 * 1000;
     std::erase_if(f, [&](int64_t t) { return t < since; });
   }
   std::mutex m_;
@@ -71,11 +71,34 @@ Status confirm_password(const Account& a, const Ctx& c) {
   return ok_status();
 }
 
-const std::vector<std::string> kSellerEditable = {
-    "store_name", "first_name", "last_name", "phone", "country", "category", "sales_channels", "experience_level",
-    "logo", "avatar", "currency", "description", "address", "city", "timezone", "store_settings", "social_links",
-    "pass_fees_to_buyer", "split_payments", "transaction_fee_rates", "tax_settings", "checkout_settings",
-    "shipping_settings", "policies", "business_type", "kra_pin", "support_email", "support_phone"};
+const std::vector<std::string> kSellerEditable = {"store_name",
+                                                  "first_name",
+                                                  "last_name",
+                                                  "phone",
+                                                  "country",
+                                                  "category",
+                                                  "sales_channels",
+                                                  "experience_level",
+                                                  "logo",
+                                                  "avatar",
+                                                  "currency",
+                                                  "description",
+                                                  "address",
+                                                  "city",
+                                                  "timezone",
+                                                  "store_settings",
+                                                  "social_links",
+                                                  "pass_fees_to_buyer",
+                                                  "split_payments",
+                                                  "transaction_fee_rates",
+                                                  "tax_settings",
+                                                  "checkout_settings",
+                                                  "shipping_settings",
+                                                  "policies",
+                                                  "business_type",
+                                                  "kra_pin",
+                                                  "support_email",
+                                                  "support_phone"};
 
 }  // namespace
 
@@ -98,8 +121,9 @@ void add_auth_routes(App& app) {
     return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
       auto out = check_code(tx, "verify_email", email, code);
       if (out.error) return {out.error, {}};
-      auto s = tx.db().prepare("INSERT INTO verified_emails(email, verified_ms) VALUES(?1, ?2) "
-                               "ON CONFLICT(email) DO UPDATE SET verified_ms=?2");
+      auto s = tx.db().prepare(
+          "INSERT INTO verified_emails(email, verified_ms) VALUES(?1, ?2) "
+          "ON CONFLICT(email) DO UPDATE SET verified_ms=?2");
       s.bind(1, email).bind(2, now_ms());
       s.run();
       return {std::nullopt, {{"success", true}, {"verified", true}}};
@@ -118,24 +142,30 @@ void add_auth_routes(App& app) {
     if (auto weak = weak_password(c.body.value("password", ""), true)) return *weak;
     const std::string hash = hash_password(c.body["password"].get<std::string>(), c.app.config.password_iterations);
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      if (account_by_email(tx.db(), email))
-        return conflict("This email is already registered", "email_registered");
+      if (account_by_email(tx.db(), email)) return conflict("This email is already registered", "email_registered");
       auto v = tx.db().prepare("DELETE FROM verified_emails WHERE email=?1 AND verified_ms>?2");
       v.bind(1, email).bind(2, now_ms() - kVerifiedEmailTtlMs);
       v.run();
       if (tx.db().changes() == 0)
         return bad_request("Verify your email with the code we sent before creating an account", "email_not_verified");
       const std::string shop = object_id();
-      json seller = {{"store_name", store_name}, {"first_name", first_name}, {"last_name", last_name},
-                     {"email", email}, {"country", country}, {"category", category},
+      json seller = {{"store_name", store_name},
+                     {"first_name", first_name},
+                     {"last_name", last_name},
+                     {"email", email},
+                     {"country", country},
+                     {"category", category},
                      {"sales_channels", c.body.value("sales_channels", json::array())},
-                     {"experience_level", experience}, {"currency", "KES"}, {"pass_fees_to_buyer", true},
+                     {"experience_level", experience},
+                     {"currency", "KES"},
+                     {"pass_fees_to_buyer", true},
                      {"split_payments", false}};
       if (!seller["sales_channels"].is_array()) seller["sales_channels"] = json::array();
       seller = tx.put(shop, "sellers", shop, seller);
       const std::string account = object_id();
-      auto s = tx.db().prepare("INSERT INTO accounts(id, shop, email, owner, password_hash, created_at) "
-                               "VALUES(?1,?2,?3,1,?4,?5)");
+      auto s = tx.db().prepare(
+          "INSERT INTO accounts(id, shop, email, owner, password_hash, created_at) "
+          "VALUES(?1,?2,?3,1,?4,?5)");
       s.bind(1, account).bind(2, shop).bind(3, email).bind(4, hash).bind(5, now_iso());
       s.run();
       c.status = 201;
@@ -188,7 +218,9 @@ void add_auth_routes(App& app) {
       auto a = challenge_account(tx, challenge);
       if (!a) return {a.error(), {}};
       if (channel == "whatsapp" && !(a->phone_verified && !a->login_phone.empty()))
-        return {bad_request("No verified WhatsApp number for this account. Use email instead.", "whatsapp_not_configured"), {}};
+        return {
+            bad_request("No verified WhatsApp number for this account. Use email instead.", "whatsapp_not_configured"),
+            {}};
       const std::string to = channel == "email" ? a->email : a->login_phone;
       auto out = issue_code(c.app, tx, "login", challenge, to, channel, "");
       if (out.error) return {out.error, {}};
@@ -228,7 +260,8 @@ void add_auth_routes(App& app) {
         auto out = issue_code(c.app, tx, "reset_password", email, email, "email", "");
         if (out.error) return {out.error, {}};
       }
-      return {std::nullopt, {{"success", true}, {"message", "If the address has an account, a reset code is on its way."}}};
+      return {std::nullopt,
+              {{"success", true}, {"message", "If the address has an account, a reset code is on its way."}}};
     }));
   });
 
@@ -255,8 +288,10 @@ void add_auth_routes(App& app) {
   app.route("GET", "/api/v1/me", {}, [](Ctx& c) -> Result<json> {
     return c.app.store->read([&](Db& db) -> Result<json> {
       json perms = json::array();
-      if (c.who.owner) perms = kPermissionKeys;
-      else for (const auto& p : c.who.permissions) perms.push_back(p);
+      if (c.who.owner)
+        perms = kPermissionKeys;
+      else
+        for (const auto& p : c.who.permissions) perms.push_back(p);
       return json{{"seller", seller_record(db, c.shop())},
                   {"staff", c.who.owner ? json(nullptr) : staff_record(db, c.shop(), c.who.staff_id)},
                   {"role", c.who.owner ? "owner" : "staff"},
@@ -295,7 +330,9 @@ void add_auth_routes(App& app) {
       auto out = issue_code(c.app, tx, "login_phone", a.id, phone, "whatsapp", phone);
       if (out.error) return {out.error, {}};
       return {std::nullopt,
-              {{"challenge_id", out.id}, {"channel", "whatsapp"}, {"masked", mask_phone(phone)},
+              {{"challenge_id", out.id},
+               {"channel", "whatsapp"},
+               {"masked", mask_phone(phone)},
                {"resend_after_seconds", c.app.config.resend_after_seconds}}};
     }));
   });
@@ -348,32 +385,37 @@ void add_auth_routes(App& app) {
   app.route("PUT", "/api/v1/sellers/me", {Gate::Session, any_of({"manage_settings"})}, update_seller);
   app.route("PATCH", "/api/v1/sellers/me", {Gate::Session, any_of({"manage_settings"})}, update_seller);
 
-  app.route("POST", "/api/v1/sellers/me/change-email/send-code", {Gate::Session, owner_only()}, [](Ctx& c) -> Result<json> {
-    TRY(email, email_field(c, "new_email"));
-    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-      if (account_by_email(tx.db(), email)) return {conflict("This email is already registered", "email_registered"), {}};
-      auto out = issue_code(c.app, tx, "change_email", c.who.account, email, "email", email);
-      if (out.error) return {out.error, {}};
-      return {std::nullopt, {{"success", true}, {"masked", mask_email(email)}, {"resend_after_seconds", 60}}};
-    }));
-  });
+  app.route("POST", "/api/v1/sellers/me/change-email/send-code", {Gate::Session, owner_only()},
+            [](Ctx& c) -> Result<json> {
+              TRY(email, email_field(c, "new_email"));
+              return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
+                if (account_by_email(tx.db(), email))
+                  return {conflict("This email is already registered", "email_registered"), {}};
+                auto out = issue_code(c.app, tx, "change_email", c.who.account, email, "email", email);
+                if (out.error) return {out.error, {}};
+                return {std::nullopt, {{"success", true}, {"masked", mask_email(email)}, {"resend_after_seconds", 60}}};
+              }));
+            });
 
-  app.route("POST", "/api/v1/sellers/me/change-email/verify", {Gate::Session, owner_only()}, [](Ctx& c) -> Result<json> {
-    TRY(email, email_field(c, "new_email"));
-    TRY(code, c.text("code"));
-    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-      auto out = check_code(tx, "change_email", c.who.account, code);
-      if (out.error) return {out.error, {}};
-      if (out.detail != email) return {bad_request("The code was sent for another address", "invalid_code"), {}};
-      if (account_by_email(tx.db(), email)) return {conflict("This email is already registered", "email_registered"), {}};
-      auto s = tx.db().prepare("UPDATE accounts SET email=?2 WHERE id=?1");
-      s.bind(1, c.who.account).bind(2, email);
-      s.run();
-      json seller = seller_record(tx.db(), c.shop());
-      seller["email"] = email;
-      return {std::nullopt, {{"success", true}, {"seller", tx.put(c.shop(), "sellers", c.shop(), seller)}}};
-    }));
-  });
+  app.route("POST", "/api/v1/sellers/me/change-email/verify", {Gate::Session, owner_only()},
+            [](Ctx& c) -> Result<json> {
+              TRY(email, email_field(c, "new_email"));
+              TRY(code, c.text("code"));
+              return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
+                auto out = check_code(tx, "change_email", c.who.account, code);
+                if (out.error) return {out.error, {}};
+                if (out.detail != email)
+                  return {bad_request("The code was sent for another address", "invalid_code"), {}};
+                if (account_by_email(tx.db(), email))
+                  return {conflict("This email is already registered", "email_registered"), {}};
+                auto s = tx.db().prepare("UPDATE accounts SET email=?2 WHERE id=?1");
+                s.bind(1, c.who.account).bind(2, email);
+                s.run();
+                json seller = seller_record(tx.db(), c.shop());
+                seller["email"] = email;
+                return {std::nullopt, {{"success", true}, {"seller", tx.put(c.shop(), "sellers", c.shop(), seller)}}};
+              }));
+            });
 }
 
 }  // namespace tendora

@@ -35,7 +35,7 @@ bool counts_as_order(const OrderLine& o) {
 
 // Everything the list, the segments and the export read: customers with their order figures.
 struct Book {
-  std::vector<json> customers;  // newest first
+  std::vector<json> customers;                           // newest first
   std::map<std::string, std::vector<OrderLine>> orders;  // by customer id
   std::set<std::string> abandoned;  // customer ids and lower-cased e-mails with a checkout left behind
 };
@@ -53,8 +53,8 @@ Book load_book(Db& db, const std::string& shop) {
   s.bind(1, shop);
   while (s.step()) {
     if (s.is_null(0)) continue;
-    OrderLine o{s.text(1), s.text(2), std::stod(s.text(3).empty() ? "0" : s.text(3)),
-                parse_iso(s.text(4)).value_or(0), s.integer(5) != 0};
+    OrderLine o{s.text(1), s.text(2), std::stod(s.text(3).empty() ? "0" : s.text(3)), parse_iso(s.text(4)).value_or(0),
+                s.integer(5) != 0};
     b.orders[s.text(0)].push_back(o);
   }
   auto a = db.prepare(
@@ -81,7 +81,8 @@ CustomerFigures figures_of(const Book& b, const json& c) {
       if (!f.last_order_ms || o.at > *f.last_order_ms) f.last_order_ms = o.at;
     }
   }
-  f.abandoned = b.abandoned.count(id) || (!text_of(c, "email").empty() && b.abandoned.count(lower(text_of(c, "email"))));
+  f.abandoned =
+      b.abandoned.count(id) || (!text_of(c, "email").empty() && b.abandoned.count(lower(text_of(c, "email"))));
   return f;
 }
 
@@ -190,10 +191,12 @@ Status check_customer(Ctx&, json& b, const Doc*) {
       if (!b["kra_pin"].is_string()) return bad_request("kra_pin must be text");
       std::string pin = trim(b["kra_pin"].get<std::string>());
       for (auto& ch : pin) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (pin.empty()) b.erase("kra_pin");
+      if (pin.empty())
+        b.erase("kra_pin");
       else if (!std::regex_match(pin, kKraPin))
         return bad_request("KRA PIN looks wrong - expected e.g. P051234567X", "invalid_kra_pin");
-      else b["kra_pin"] = pin;
+      else
+        b["kra_pin"] = pin;
     }
   }
   if (b.contains("customer_tags")) {
@@ -214,8 +217,7 @@ Status check_customer(Ctx&, json& b, const Doc*) {
 }
 
 Status check_segment(Ctx&, json& b, const Doc*) {
-  if (text_of(b, "name").empty() || trim(text_of(b, "name")).empty())
-    return bad_request("Give your segment a name");
+  if (text_of(b, "name").empty() || trim(text_of(b, "name")).empty()) return bad_request("Give your segment a name");
   b["name"] = trim(text_of(b, "name"));
   json filter = b.contains("filters") ? b["filters"] : b.value("filter", json::object());
   TRY(parsed, parse_segment_filter(filter));
@@ -226,8 +228,16 @@ Status check_segment(Ctx&, json& b, const Doc*) {
   return ok_status();
 }
 
-const Group kBuyers{"/buyers", "customers", "buyers", kRead, kEdit, kRead, kManage,
-                    {"first_name", "last_name", "email", "phone", "name"}, {"status", "kra_pin"}, check_customer};
+const Group kBuyers{"/buyers",
+                    "customers",
+                    "buyers",
+                    kRead,
+                    kEdit,
+                    kRead,
+                    kManage,
+                    {"first_name", "last_name", "email", "phone", "name"},
+                    {"status", "kra_pin"},
+                    check_customer};
 const Group kSegments{"/buyers/segments", "segments", "segments", kRead, kEdit, {}, {}, {"name"}, {}, check_segment};
 
 std::string today() { return now_iso().substr(0, 10); }
@@ -239,11 +249,12 @@ std::string import_text(const Ctx& c) {
 json import_answer(const ImportPlan& plan) {
   json errors = json::array(), preview = json::array();
   for (const auto& r : plan.rows) {
-    if (!r.error.empty() && errors.size() < 20) errors.push_back({{"line", r.line}, {"message", r.error}, {"email", r.email}});
+    if (!r.error.empty() && errors.size() < 20)
+      errors.push_back({{"line", r.line}, {"message", r.error}, {"email", r.email}});
     if (r.error.empty() && preview.size() < 10) preview.push_back(r.preview);
   }
-  return {{"total_rows", plan.rows.size()}, {"new", plan.created}, {"updated", plan.updated},
-          {"invalid", plan.invalid}, {"sample_errors", errors}, {"preview_rows", preview}};
+  return {{"total_rows", plan.rows.size()}, {"new", plan.created},     {"updated", plan.updated},
+          {"invalid", plan.invalid},        {"sample_errors", errors}, {"preview_rows", preview}};
 }
 
 Result<ImportPlan> plan_for(Ctx& c, Db& db) {
@@ -253,7 +264,8 @@ Result<ImportPlan> plan_for(Ctx& c, Db& db) {
   q.limit = 1000000;
   q.descending = false;
   for (const auto& row : list_docs(db, c.shop(), "customers", q).rows)
-    if (auto e = lower(trim(text_of(row, "email"))); !e.empty() && !by_email.count(e)) by_email[e] = text_of(row, "_id");
+    if (auto e = lower(trim(text_of(row, "email"))); !e.empty() && !by_email.count(e))
+      by_email[e] = text_of(row, "_id");
   return plan_import(import_text(c), [&](const std::string& email) -> std::optional<std::string> {
     auto it = by_email.find(email);
     if (it == by_email.end()) return std::nullopt;
@@ -287,10 +299,12 @@ json customer_stats(const json& c, const std::vector<json>& orders) {
   json credit = c.value("store_credit", json::object());
   return {{"total_spent", round2(spent)},
           {"open_balance", round2(open)},
-          {"aov", paid ? round2(spent / paid) : 0.0},
+          {"aov", paid ? round2(spent / static_cast<double>(paid)) : 0.0},
           {"unpaid_count", unpaid},
           {"total_orders", counted},
-          {"avg_order_interval_days", counted > 1 ? json(round2((last - first) / 86400000.0 / (counted - 1))) : json(nullptr)},
+          {"avg_order_interval_days",
+           counted > 1 ? json(round2(static_cast<double>(last - first) / 86400000.0 / static_cast<double>(counted - 1)))
+                       : json(nullptr)},
           {"last_order_at", last ? json(iso_ms(last)) : json(nullptr)},
           {"store_credit", credit.is_object() ? credit : json::object()}};
 }
@@ -308,10 +322,12 @@ json timeline_of(const json& c, const std::vector<json>& orders, const std::vect
     if (at.is_string()) events.push_back({{"type", type}, {"message", message}, {"created_at", at}});
   };
   add("created", "Customer created", c.value("created_at", json(nullptr)));
-  for (const auto& o : orders) add("order", "Order " + text_of(o, "order_number") + " placed", o.value("created_at", json(nullptr)));
+  for (const auto& o : orders)
+    add("order", "Order " + text_of(o, "order_number") + " placed", o.value("created_at", json(nullptr)));
   for (const auto& t : credits)
-    add("store_credit", "Store credit " + std::string(t.value("amount_cents", 0) >= 0 ? "added" : "used") + ": KES " +
-                            std::to_string(std::llabs(t.value("amount_cents", int64_t{0}))  / 100),
+    add("store_credit",
+        "Store credit " + std::string(t.value("amount_cents", 0) >= 0 ? "added" : "used") + ": KES " +
+            std::to_string(std::llabs(t.value("amount_cents", int64_t{0})) / 100),
         t.value("created_at", json(nullptr)));
   add("invite", "Account invitation sent", c.value("invited_at", json(nullptr)));
   add("data_request", "Personal data requested", c.value("data_request_at", json(nullptr)));
@@ -375,11 +391,12 @@ void add_customer_routes(App& app) {
     if (const std::string status = c.query("status"); !status.empty() && status != "all")
       std::erase_if(rows, [&](const json& r) { return r.value("status", "active") != status; });
     json list = json::array();
-    for (size_t i = static_cast<size_t>(page - 1) * limit; i < rows.size() && list.size() < static_cast<size_t>(limit); ++i)
+    for (size_t i = static_cast<size_t>(page - 1) * limit; i < rows.size() && list.size() < static_cast<size_t>(limit);
+         ++i)
       list.push_back(rows[i]);
     const auto total = static_cast<int64_t>(rows.size());
-    return json{{"buyers", list}, {"customers", list}, {"total", total}, {"page", page}, {"limit", limit},
-                {"pages", (total + limit - 1) / limit}};
+    return json{{"buyers", list}, {"customers", list}, {"total", total},
+                {"page", page},   {"limit", limit},    {"pages", (total + limit - 1) / limit}};
   });
 
   app.route("POST", "/api/v1/buyers/export", {Gate::Session, kEdit, false}, [](Ctx& c) -> Result<json> {
@@ -393,7 +410,8 @@ void add_customer_routes(App& app) {
         if (t.is_string()) tags += (tags.empty() ? "" : "|") + t.get<std::string>();
       json consent = b.value("marketing_consent", json::object());
       if (!consent.is_object()) consent = json::object();
-      const bool email_ok = consent.contains("email") ? consent.value("email", false) : b.value("marketing_opt_in", false);
+      const bool email_ok =
+          consent.contains("email") ? consent.value("email", false) : b.value("marketing_opt_in", false);
       json address = json::object();
       for (const auto& a : b.value("addresses", json::array()))
         if (a.is_object() && (address.empty() || a.value("is_default", false))) address = a;
@@ -407,11 +425,11 @@ void add_customer_routes(App& app) {
         line += "," + csv_cell(text_of(address, k));
       line += "," + csv_cell(text_of(b, "notes")) + "," + std::to_string(b.value("total_orders", 0)) + ",";
       char spent[32];
-      std::snprintf(spent, sizeof spent, "%.2f", b.value("total_spent", int64_t{0}) / 100.0);
+      std::snprintf(spent, sizeof spent, "%.2f", static_cast<double>(b.value("total_spent", int64_t{0})) / 100.0);
       line += std::string(spent) + "," + csv_cell(text_of(b, "created_at"));
       csv += line + "\n";
     }
-    send_file(c, "customers-" + today() + ".csv", "text/csv; charset=utf-8", std::move(csv));
+    send_file(c, "customers-" + today() + ".csv", "text/csv; charset=utf-8", csv);
     return json();
   });
 
@@ -497,7 +515,9 @@ void add_customer_routes(App& app) {
       json customer = doc->body;
       customer["total_orders"] = stats["total_orders"];
       customer["total_spent"] = std::llround(stats["total_spent"].get<double>() * 100);
-      json out = {{"customer", customer}, {"buyer", customer}, {"stats", stats},
+      json out = {{"customer", customer},
+                  {"buyer", customer},
+                  {"stats", stats},
                   {"last_order", orders.empty() ? json(nullptr) : orders.front()},
                   {"timeline", timeline_of(doc->body, orders, credits)}};
       out["orders"] = std::move(orders);
@@ -536,12 +556,14 @@ void add_customer_routes(App& app) {
             json credit = merged.value("store_credit", json::object());
             if (!credit.is_object()) credit = json::object();
             for (auto m = it.value().begin(); m != it.value().end(); ++m)
-              if (m.value().is_number_integer()) credit[m.key()] = credit.value(m.key(), int64_t{0}) + m.value().get<int64_t>();
+              if (m.value().is_number_integer())
+                credit[m.key()] = credit.value(m.key(), int64_t{0}) + m.value().get<int64_t>();
             merged["store_credit"] = credit;
           } else if (k == "notes" && it.value().is_string() && !it.value().get<std::string>().empty() &&
                      !text_of(merged, "notes").empty()) {
             merged["notes"] = text_of(merged, "notes") + "\n" + it.value().get<std::string>();
-          } else if (!merged.contains(k) || merged[k].is_null() || (merged[k].is_string() && merged[k].get<std::string>().empty())) {
+          } else if (!merged.contains(k) || merged[k].is_null() ||
+                     (merged[k].is_string() && merged[k].get<std::string>().empty())) {
             merged[k] = it.value();
           }
         }
@@ -564,7 +586,9 @@ void add_customer_routes(App& app) {
         }
         ++count;
       }
-      if (dry) return json{{"dry_run", true}, {"merged", count}, {"orders_moved", moved}, {"buyer", merged}, {"customer", merged}};
+      if (dry)
+        return json{
+            {"dry_run", true}, {"merged", count}, {"orders_moved", moved}, {"buyer", merged}, {"customer", merged}};
       json saved = tx.put(c.shop(), "customers", keep_id, merged);
       return json{{"merged", count}, {"orders_moved", moved}, {"buyer", saved}, {"customer", saved}};
     });
@@ -591,7 +615,10 @@ void add_customer_routes(App& app) {
       const std::string at = now_iso();
       // The export itself is kept with the request; the message only says it is on its way.
       tx.put(c.shop(), "data_requests", object_id(),
-             {{"buyer_id", c.param("id")}, {"email", email}, {"status", "sent"}, {"requested_by", c.who.account},
+             {{"buyer_id", c.param("id")},
+              {"email", email},
+              {"status", "sent"},
+              {"requested_by", c.who.account},
               {"export", {{"customer", b}, {"orders", orders_of(tx.db(), c.shop(), c.param("id"))}}}});
       c.app.deliver(tx, email, "email", "customer_data_export", "",
                     "The personal data " + store_name(tx, c.shop()) + " keeps about you is ready.");
@@ -603,9 +630,10 @@ void add_customer_routes(App& app) {
   app.route("POST", "/api/v1/buyers/{id}/gdpr-erase", {Gate::Session, kManage}, [](Ctx& c) -> Result<json> {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       TRY(b, stored_customer(tx, c.shop(), c.param("id")));
-      for (const char* k : {"first_name", "last_name", "name", "email", "phone", "addresses", "default_address", "notes",
-                            "kra_pin", "metafields", "company_contacts", "marketing_consent", "marketing_opt_in",
-                            "last_login_at", "email_verified", "phone_verified", "gender", "customer_tags"})
+      for (const char* k :
+           {"first_name", "last_name", "name", "email", "phone", "addresses", "default_address", "notes", "kra_pin",
+            "metafields", "company_contacts", "marketing_consent", "marketing_opt_in", "last_login_at",
+            "email_verified", "phone_verified", "gender", "customer_tags"})
         b.erase(k);
       b["status"] = "erased";
       b["erased_at"] = now_iso();
@@ -624,7 +652,8 @@ void add_customer_routes(App& app) {
       ListQuery q;
       q.limit = 1000;
       q.filters = {{"buyer_id", c.param("id")}};
-      for (auto r : list_docs(tx.db(), c.shop(), "data_requests", q).rows) tx.remove(c.shop(), "data_requests", r["_id"].get<std::string>());
+      for (auto r : list_docs(tx.db(), c.shop(), "data_requests", q).rows)
+        tx.remove(c.shop(), "data_requests", r["_id"].get<std::string>());
       return json{{"success", true}, {"customer", tx.put(c.shop(), "customers", c.param("id"), b)}};
     });
   });
@@ -643,11 +672,17 @@ void add_customer_routes(App& app) {
       credit[currency] = balance;
       body["store_credit"] = credit;
       json t = tx.put(c.shop(), "store_credit_transactions", object_id(),
-                      {{"buyer_id", c.param("id")}, {"amount_cents", amount}, {"currency", currency},
-                       {"balance_cents", balance}, {"reason", c.body.value("reason", "")},
+                      {{"buyer_id", c.param("id")},
+                       {"amount_cents", amount},
+                       {"currency", currency},
+                       {"balance_cents", balance},
+                       {"reason", c.body.value("reason", "")},
                        {"actor_type", c.who.owner ? "owner" : "staff"}});
       json saved = tx.put(c.shop(), "customers", c.param("id"), body);
-      return json{{"buyer", saved}, {"customer", saved}, {"transaction", t}, {"balance_cents", balance},
+      return json{{"buyer", saved},
+                  {"customer", saved},
+                  {"transaction", t},
+                  {"balance_cents", balance},
                   {"store_credit", credit}};
     });
   });
@@ -656,7 +691,8 @@ void add_customer_routes(App& app) {
               ListQuery q;
               q.limit = 500;
               q.filters = {{"buyer_id", c.param("id")}};
-              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "store_credit_transactions", q); });
+              auto page =
+                  c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "store_credit_transactions", q); });
               return json{{"transactions", page.rows}, {"total", page.total}};
             });
   add_group(app, kBuyers);

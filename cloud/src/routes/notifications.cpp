@@ -12,11 +12,12 @@ namespace {
 
 constexpr int64_t kDayMs = 86400000;
 // Shop days follow Nairobi time (UTC+3, no daylight saving).
-constexpr int64_t kShopOffsetMs = 3 * 3600000;
+constexpr int64_t kShopOffsetMs = int64_t{3} * 3600000;
 
 int64_t unread_count(Db& db, const std::string& shop) {
-  auto s = db.prepare("SELECT COUNT(*) FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
-                      "IFNULL(json_extract(body,'$.is_read'),0) = 0");
+  auto s = db.prepare(
+      "SELECT COUNT(*) FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
+      "IFNULL(json_extract(body,'$.is_read'),0) = 0");
   s.bind(1, shop);
   s.step();
   return s.integer(0);
@@ -35,7 +36,11 @@ const std::vector<Event>& catalogue() {
   static const std::vector<Event> events = {
       {"order.created", "orders", "New order", "طلب جديد", {"inbox", "push", "whatsapp"}},
       {"order.cancelled", "orders", "Order cancelled", "تم إلغاء الطلب", {"inbox", "push"}},
-      {"order.shipping_quote_requested", "orders", "Shipping quote requested", "طلب عرض سعر الشحن", {"inbox", "push", "whatsapp"}},
+      {"order.shipping_quote_requested",
+       "orders",
+       "Shipping quote requested",
+       "طلب عرض سعر الشحن",
+       {"inbox", "push", "whatsapp"}},
       {"payment.received", "payments", "Payment received", "تم استلام الدفع", {"inbox", "push"}},
       {"payment.failed", "payments", "Payment failed", "فشل الدفع", {"inbox", "push"}},
       {"payout.sent", "payments", "Payout sent", "تم إرسال الدفعة", {"inbox", "email"}, true},
@@ -56,10 +61,11 @@ const std::vector<std::string> kChannels = {"inbox", "push", "email", "whatsapp"
 const std::vector<std::string> kSources = {"online", "pos", "manual", "invoice"};
 
 json empty_preferences() {
-  return {{"language", "en"},
-          {"defaults", json::object()},
-          {"event_channels", json::object()},
-          {"quiet_hours", {{"enabled", false}, {"start", ""}, {"end", ""}, {"timezone", ""}, {"allow_critical", true}}}};
+  return {
+      {"language", "en"},
+      {"defaults", json::object()},
+      {"event_channels", json::object()},
+      {"quiet_hours", {{"enabled", false}, {"start", ""}, {"end", ""}, {"timezone", ""}, {"allow_critical", true}}}};
 }
 
 Status check_channels(const json& map, const std::string& where) {
@@ -118,9 +124,10 @@ json daily_sales(Db& db, const std::string& shop, int days) {
   const int64_t today = (now_ms() + kShopOffsetMs) / kDayMs;
   const int64_t from = (today - days + 1) * kDayMs - kShopOffsetMs;
   std::vector<double> sums(static_cast<size_t>(days), 0.0);
-  auto s = db.prepare("SELECT created_at, IFNULL(CAST(json_extract(body,'$.total') AS REAL),0) FROM docs WHERE shop=?1 AND "
-                      "tbl='orders' AND deleted=0 AND created_at>=?2 AND json_extract(body,'$.payment.status')='paid' AND "
-                      "IFNULL(json_extract(body,'$.cancelled'),0)=0");
+  auto s = db.prepare(
+      "SELECT created_at, IFNULL(CAST(json_extract(body,'$.total') AS REAL),0) FROM docs WHERE shop=?1 AND "
+      "tbl='orders' AND deleted=0 AND created_at>=?2 AND json_extract(body,'$.payment.status')='paid' AND "
+      "IFNULL(json_extract(body,'$.cancelled'),0)=0");
   s.bind(1, shop).bind(2, iso_ms(from));
   while (s.step()) {
     const auto at = parse_iso(s.text(0));
@@ -145,17 +152,19 @@ void add_notification_routes(App& app) {
   const Need settings = any_of({"manage_settings"});
   const Need accounting = any_of({"view_accounting", "view_analytics"});
 
-  app.route("GET", "/api/v1/sellers/me/notifications/unread-count", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
-    return json{{"unread_count", c.app.store->read([&](Db& db) { return unread_count(db, c.shop()); })}};
-  });
+  app.route("GET", "/api/v1/sellers/me/notifications/unread-count", {Gate::Session, signed_in(), false},
+            [](Ctx& c) -> Result<json> {
+              return json{{"unread_count", c.app.store->read([&](Db& db) { return unread_count(db, c.shop()); })}};
+            });
   app.route("GET", "/api/v1/sellers/me/notifications", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
     const int limit = std::clamp(std::atoi(c.query("limit", "30").c_str()), 1, 100);
     const std::string before = c.query("before");
     if (!before.empty() && !parse_iso(before)) return bad_request("before must be an ISO 8601 time");
     return c.app.store->read([&](Db& db) -> Result<json> {
       // Times are stored in one fixed form, so text order is time order.
-      auto s = db.prepare("SELECT body FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
-                          "(?2 = '' OR created_at < ?2) ORDER BY created_at DESC, id DESC LIMIT ?3");
+      auto s = db.prepare(
+          "SELECT body FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
+          "(?2 = '' OR created_at < ?2) ORDER BY created_at DESC, id DESC LIMIT ?3");
       s.bind(1, c.shop()).bind(2, before.empty() ? "" : iso_ms(*parse_iso(before))).bind(3, limit + 1);
       json items = json::array();
       while (s.step()) items.push_back(json::parse(s.view(0)));
@@ -183,8 +192,9 @@ void add_notification_routes(App& app) {
         ++modified;
       };
       if (all) {
-        auto s = tx.db().prepare("SELECT id FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
-                                 "IFNULL(json_extract(body,'$.is_read'),0) = 0");
+        auto s = tx.db().prepare(
+            "SELECT id FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
+            "IFNULL(json_extract(body,'$.is_read'),0) = 0");
         s.bind(1, c.shop());
         std::vector<std::string> unread;
         while (s.step()) unread.push_back(s.text(0));
@@ -196,20 +206,27 @@ void add_notification_routes(App& app) {
     });
   });
 
-  app.route("GET", "/api/v1/sellers/me/notification-preferences/events", {Gate::Session, signed_in(), false}, [](Ctx&) -> Result<json> {
-    json events = json::array();
-    for (const auto& e : catalogue())
-      events.push_back({{"id", e.id}, {"key", e.id}, {"group", e.group}, {"label", {{"en", e.en}, {"ar", e.ar}}},
-                        {"default_channels", e.channels}, {"critical", e.critical}});
-    return json{{"events", events}, {"channels", kChannels}};
-  });
-  app.route("GET", "/api/v1/sellers/me/notification-preferences", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
-    auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), "notification_preferences", c.shop()); });
-    if (!doc || doc->deleted) return empty_preferences();
-    json b = doc->body;
-    strip_service_fields(b);
-    return b;
-  });
+  app.route("GET", "/api/v1/sellers/me/notification-preferences/events", {Gate::Session, signed_in(), false},
+            [](Ctx&) -> Result<json> {
+              json events = json::array();
+              for (const auto& e : catalogue())
+                events.push_back({{"id", e.id},
+                                  {"key", e.id},
+                                  {"group", e.group},
+                                  {"label", {{"en", e.en}, {"ar", e.ar}}},
+                                  {"default_channels", e.channels},
+                                  {"critical", e.critical}});
+              return json{{"events", events}, {"channels", kChannels}};
+            });
+  app.route("GET", "/api/v1/sellers/me/notification-preferences", {Gate::Session, signed_in(), false},
+            [](Ctx& c) -> Result<json> {
+              auto doc = c.app.store->read(
+                  [&](Db& db) { return get_doc(db, c.shop(), "notification_preferences", c.shop()); });
+              if (!doc || doc->deleted) return empty_preferences();
+              json b = doc->body;
+              strip_service_fields(b);
+              return b;
+            });
   auto save = [](Ctx& c) -> Result<json> {
     TRY(prefs, checked_preferences(c.body));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
@@ -289,22 +306,25 @@ void add_notification_routes(App& app) {
                   {"currency", "KES"}};
     });
   });
-  app.route("GET", "/api/v1/sellers/me/finance/summary", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
-    return c.app.store->read([&](Db& db) -> Result<json> {
-      const json series = daily_sales(db, c.shop(), 30);
-      double month = 0;
-      for (const auto& v : series) month += v.get<double>();
-      auto s = db.prepare("SELECT COUNT(*) FROM docs WHERE shop=?1 AND tbl='orders' AND deleted=0 AND created_at>=?2 AND "
-                          "json_extract(body,'$.payment.status')='paid'");
-      s.bind(1, c.shop()).bind(2, iso_ms(now_ms() - 30 * kDayMs));
-      s.step();
-      const auto payout = get_doc(db, c.shop(), "payout_settings", c.shop());
-      const bool configured = payout && !payout->deleted && !payout->body.value("payout_method", json(nullptr)).is_null();
-      const auto cents = std::llround(month * 100);
-      return json{{"currency", "KES"}, {"gross_sales_cents", cents}, {"balance_cents", cents}, {"orders", s.integer(0)},
-                  {"sparkline", series}, {"payout_method_configured", configured}};
-    });
-  });
+  app.route(
+      "GET", "/api/v1/sellers/me/finance/summary", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
+        return c.app.store->read([&](Db& db) -> Result<json> {
+          const json series = daily_sales(db, c.shop(), 30);
+          double month = 0;
+          for (const auto& v : series) month += v.get<double>();
+          auto s = db.prepare(
+              "SELECT COUNT(*) FROM docs WHERE shop=?1 AND tbl='orders' AND deleted=0 AND created_at>=?2 AND "
+              "json_extract(body,'$.payment.status')='paid'");
+          s.bind(1, c.shop()).bind(2, iso_ms(now_ms() - 30 * kDayMs));
+          s.step();
+          const auto payout = get_doc(db, c.shop(), "payout_settings", c.shop());
+          const bool configured =
+              payout && !payout->deleted && !payout->body.value("payout_method", json(nullptr)).is_null();
+          const auto cents = std::llround(month * 100);
+          return json{{"currency", "KES"},      {"gross_sales_cents", cents}, {"balance_cents", cents},
+                      {"orders", s.integer(0)}, {"sparkline", series},        {"payout_method_configured", configured}};
+        });
+      });
 }
 
 }  // namespace tendora

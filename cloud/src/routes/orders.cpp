@@ -15,7 +15,8 @@ const Need kOrders = any_of({"manage_orders"});
 
 // Fixed SQL conditions over an order's body; values only ever arrive as bound parameters.
 constexpr const char* kCancelled =
-    "(IFNULL(json_extract(body,'$.cancelled'),0)=1 OR IFNULL(json_extract(body,'$.status'),'') IN ('cancelled','canceled'))";
+    "(IFNULL(json_extract(body,'$.cancelled'),0)=1 OR IFNULL(json_extract(body,'$.status'),'') IN "
+    "('cancelled','canceled'))";
 constexpr const char* kArchived =
     "(IFNULL(json_extract(body,'$.archived'),0)=1 OR IFNULL(json_extract(body,'$.status'),'')='archived')";
 constexpr const char* kStatus = "IFNULL(json_extract(body,'$.status'),'')";
@@ -39,25 +40,38 @@ Result<OrderQuery> order_query(const Ctx& c) {
   } else {
     // The active lists leave archived orders and drafts to their own screens.
     q.add(std::string("NOT ") + kArchived);
-    if (status.empty() || status == "all") q.add(std::string(kStatus) + " <> 'draft'");
-    else if (status == "cancelled" || status == "canceled") q.add(kCancelled);
-    else q.add(std::string(kStatus) + " = " + q.bind(status));
+    if (status.empty() || status == "all")
+      q.add(std::string(kStatus) + " <> 'draft'");
+    else if (status == "cancelled" || status == "canceled")
+      q.add(kCancelled);
+    else
+      q.add(std::string(kStatus) + " = " + q.bind(status));
   }
   const std::string filter = c.query("filter", "all");
-  if (filter == "unfulfilled") q.add("IFNULL(json_extract(body,'$.fulfillment_status'),'unfulfilled') <> 'fulfilled'");
-  else if (filter == "unpaid") q.add(std::string(kPayment) + " NOT IN ('', 'paid')");
-  else if (filter == "open") q.add(std::string(kStatus) + " NOT IN ('cancelled','canceled','archived')");
-  else if (filter == "local_delivery") q.add("IFNULL(json_extract(body,'$.delivery_method'),'') IN ('local_delivery','local-delivery','delivery')");
+  if (filter == "unfulfilled")
+    q.add("IFNULL(json_extract(body,'$.fulfillment_status'),'unfulfilled') <> 'fulfilled'");
+  else if (filter == "unpaid")
+    q.add(std::string(kPayment) + " NOT IN ('', 'paid')");
+  else if (filter == "open")
+    q.add(std::string(kStatus) + " NOT IN ('cancelled','canceled','archived')");
+  else if (filter == "local_delivery")
+    q.add("IFNULL(json_extract(body,'$.delivery_method'),'') IN ('local_delivery','local-delivery','delivery')");
   else if (filter == "return_requests")
-    q.add("(" + std::string(kStatus) + " IN ('returned','return_requested') OR json_extract(body,'$.return_status') IS NOT NULL)");
-  else if (filter != "all") return bad_request("Unknown order filter " + filter, "invalid_filter");
+    q.add("(" + std::string(kStatus) +
+          " IN ('returned','return_requested') OR json_extract(body,'$.return_status') IS NOT NULL)");
+  else if (filter != "all")
+    return bad_request("Unknown order filter " + filter, "invalid_filter");
 
   const std::string bucket = c.query("unpaid_bucket");
   if (bucket == "awaiting_payment")
-    q.add(std::string(kPayment) + " IN ('pending','due_later','') AND " + kStatus + " NOT IN ('abandoned','draft') AND NOT " + kCancelled);
-  else if (bucket == "failed") q.add(std::string(kPayment) + " = 'failed'");
-  else if (bucket == "abandoned") q.add(std::string(kStatus) + " = 'abandoned'");
-  else if (!bucket.empty()) return bad_request("Unknown unpaid bucket " + bucket, "invalid_filter");
+    q.add(std::string(kPayment) + " IN ('pending','due_later','') AND " + kStatus +
+          " NOT IN ('abandoned','draft') AND NOT " + kCancelled);
+  else if (bucket == "failed")
+    q.add(std::string(kPayment) + " = 'failed'");
+  else if (bucket == "abandoned")
+    q.add(std::string(kStatus) + " = 'abandoned'");
+  else if (!bucket.empty())
+    return bad_request("Unknown unpaid bucket " + bucket, "invalid_filter");
 
   for (const auto& [param, op] : {std::pair{"created_after", ">="}, std::pair{"created_before", "<"}}) {
     const std::string v = c.query(param);
@@ -83,11 +97,16 @@ Result<OrderQuery> order_query(const Ctx& c) {
     like += "%";
     const std::string p = q.bind(like);
     std::string any;
-    for (const char* path : {"$.order_number", "$.offline_order_number", "$.client_uuid", "$.customer.first_name",
-                             "$.customer.last_name", "$.customer.email", "$.customer.phone", "$.shipping_address.full_name",
-                             "$.shipping_address.email", "$.shipping_address.phone", "$.items[0].title"})
-      any += std::string(any.empty() ? "" : " OR ") + "lower(IFNULL(json_extract(body,'" + path + "'),'')) LIKE " + p + " ESCAPE '\\'";
-    any += " OR lower(IFNULL(json_extract(body,'$.customer.first_name'),'') || ' ' || IFNULL(json_extract(body,'$.customer.last_name'),'')) LIKE " + p + " ESCAPE '\\'";
+    for (const char* path :
+         {"$.order_number", "$.offline_order_number", "$.client_uuid", "$.customer.first_name", "$.customer.last_name",
+          "$.customer.email", "$.customer.phone", "$.shipping_address.full_name", "$.shipping_address.email",
+          "$.shipping_address.phone", "$.items[0].title"})
+      any += std::string(any.empty() ? "" : " OR ") + "lower(IFNULL(json_extract(body,'" + path + "'),'')) LIKE " + p +
+             " ESCAPE '\\'";
+    any +=
+        " OR lower(IFNULL(json_extract(body,'$.customer.first_name'),'') || ' ' || "
+        "IFNULL(json_extract(body,'$.customer.last_name'),'')) LIKE " +
+        p + " ESCAPE '\\'";
     q.add("(" + any + ")");
   }
   return q;
@@ -97,9 +116,12 @@ std::string order_by(const Ctx& c) {
   const std::string sort = c.query("sort", "created_at");
   const bool asc = lower(c.query("sort_dir", c.query("order", "desc"))) == "asc";
   std::string key = "created_at";
-  if (sort == "total") key = "CAST(json_extract(body,'$.total') AS REAL)";
-  else if (sort == "order_number" || sort == "order") key = "json_extract(body,'$.order_number')";
-  else if (sort == "updated_at") key = "updated_at";
+  if (sort == "total")
+    key = "CAST(json_extract(body,'$.total') AS REAL)";
+  else if (sort == "order_number" || sort == "order")
+    key = "json_extract(body,'$.order_number')";
+  else if (sort == "updated_at")
+    key = "updated_at";
   return " ORDER BY " + key + (asc ? " ASC" : " DESC") + ", id" + (asc ? " ASC" : " DESC");
 }
 
@@ -108,7 +130,8 @@ struct OrderPage {
   int64_t total = 0;
 };
 
-OrderPage run_query(Db& db, const std::string& shop, const OrderQuery& q, const std::string& order, int limit, int64_t offset) {
+OrderPage run_query(Db& db, const std::string& shop, const OrderQuery& q, const std::string& order, int limit,
+                    int64_t offset) {
   auto bind = [&](Stmt& s) {
     s.bind(1, shop);
     for (size_t i = 0; i < q.params.size(); ++i) s.bind(static_cast<int>(i + 2), q.params[i]);
@@ -145,7 +168,10 @@ std::string actor_name(Ctx& c, WriteTx& tx) {
 void note_event(Ctx& c, WriteTx& tx, json& order, const std::string& type, const std::string& message) {
   json timeline = order.value("timeline", json::array());
   if (!timeline.is_array()) timeline = json::array();
-  timeline.push_back({{"type", type}, {"message", message}, {"created_at", now_iso()}, {"actor_name", actor_name(c, tx)},
+  timeline.push_back({{"type", type},
+                      {"message", message},
+                      {"created_at", now_iso()},
+                      {"actor_name", actor_name(c, tx)},
                       {"actor_type", c.who.owner ? "owner" : "staff"}});
   order["timeline"] = timeline;
 }
@@ -187,14 +213,16 @@ json timeline_of(const json& o) {
         kinds.insert(text_of(e, "type").empty() ? text_of(e, "status") : text_of(e, "type"));
       }
   auto add = [&](const char* type, const char* message, const json& at) {
-    if (!kinds.count(type) && at.is_string()) events.push_back({{"type", type}, {"message", message}, {"created_at", at}});
+    if (!kinds.count(type) && at.is_string())
+      events.push_back({{"type", type}, {"message", message}, {"created_at", at}});
   };
   add("created", "Order placed", o.value("created_at", json(nullptr)));
   if (is_paid(o)) {
-    const json p = o["payment"];
+    const json& p = o["payment"];
     add("paid", "Payment received", p.contains("paid_at") ? p["paid_at"] : o.value("created_at", json(nullptr)));
   }
-  if (text_of(o, "fulfillment_status") == "fulfilled") add("fulfilled", "Order fulfilled", o.value("updated_at", json(nullptr)));
+  if (text_of(o, "fulfillment_status") == "fulfilled")
+    add("fulfilled", "Order fulfilled", o.value("updated_at", json(nullptr)));
   if (o.value("cancelled", false) == true) add("cancelled", "Order cancelled", o.value("updated_at", json(nullptr)));
   auto at = [](const json& e) { return e.contains("created_at") ? text_of(e, "created_at") : text_of(e, "timestamp"); };
   std::stable_sort(events.begin(), events.end(), [&](const json& a, const json& b) { return at(a) > at(b); });
@@ -242,16 +270,21 @@ const std::vector<Column>& export_columns() {
       {"total", "Total", [](const json& o) { return money(o.value("total", 0.0)); }},
       {"payment_status", "Payment", [sub](const json& o) { return sub(o, "payment", "status", "pending"); }},
       {"fulfillment_status", "Fulfillment",
-       [](const json& o) { return text_of(o, "fulfillment_status").empty() ? "unfulfilled" : text_of(o, "fulfillment_status"); }},
+       [](const json& o) {
+         return text_of(o, "fulfillment_status").empty() ? "unfulfilled" : text_of(o, "fulfillment_status");
+       }},
       {"items", "Items",
        [](const json& o) {
-         if (o.contains("item_count") && o["item_count"].is_number()) return std::to_string(o["item_count"].get<int64_t>());
+         if (o.contains("item_count") && o["item_count"].is_number())
+           return std::to_string(o["item_count"].get<int64_t>());
          return std::to_string(o.value("items", json::array()).size());
        }},
       {"status", "Status", [](const json& o) { return text_of(o, "status"); }},
       {"delivery_status", "Delivery status", [](const json& o) { return text_of(o, "delivery_status"); }},
       {"delivery_method", "Delivery method",
-       [](const json& o) { return text_of(o, "delivery_method").empty() ? "Shipping" : text_of(o, "delivery_method"); }},
+       [](const json& o) {
+         return text_of(o, "delivery_method").empty() ? "Shipping" : text_of(o, "delivery_method");
+       }},
       {"tags", "Tags",
        [](const json& o) {
          std::string t;
@@ -260,7 +293,9 @@ const std::vector<Column>& export_columns() {
          return t;
        }},
       {"destination", "Destination",
-       [sub](const json& o) { return trim(sub(o, "shipping_address", "city", "") + " " + sub(o, "shipping_address", "country", "")); }},
+       [sub](const json& o) {
+         return trim(sub(o, "shipping_address", "city", "") + " " + sub(o, "shipping_address", "country", ""));
+       }},
       {"return_status", "Return status", [](const json& o) { return text_of(o, "return_status"); }},
       {"po_number", "PO number", [](const json& o) { return text_of(o, "po_number"); }},
       {"label_status", "Label status", [](const json& o) { return text_of(o, "label_status"); }},
@@ -308,7 +343,7 @@ Result<json> export_orders(Ctx& c) {
     for (size_t i = 0; i < chosen.size(); ++i) csv += (i ? "," : "") + csv_quoted(chosen[i]->cell(o));
     csv += "\n";
   }
-  send_file(c, "orders-" + now_iso().substr(0, 10) + ".csv", "text/csv; charset=utf-8", std::move(csv));
+  send_file(c, "orders-" + now_iso().substr(0, 10) + ".csv", "text/csv; charset=utf-8", csv);
   return json();
 }
 
@@ -324,8 +359,15 @@ void queue_etims(Ctx& c, WriteTx& tx, const std::string& id) {
 void add_order_routes(App& app) {
   // Fixed words first: they would otherwise be read as order ids.
   app.route("GET", "/api/v1/orders/abandoned", {Gate::Session, kOrders, false}, [](Ctx& c) -> Result<json> {
-    Group g{"/orders/abandoned", "abandoned_checkouts", "checkouts", kOrders, kOrders, {}, {},
-            {"shipping_address.full_name", "email", "shipping_address.email", "order_number"}, {"recovery_email_sent"}};
+    Group g{"/orders/abandoned",
+            "abandoned_checkouts",
+            "checkouts",
+            kOrders,
+            kOrders,
+            {},
+            {},
+            {"shipping_address.full_name", "email", "shipping_address.email", "order_number"},
+            {"recovery_email_sent"}};
     const ListQuery q = list_query(c, g);
     json out = list_answer(g, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), g.table, q); }));
     out["orders"] = out["checkouts"];
@@ -339,7 +381,10 @@ void add_order_routes(App& app) {
     const int limit = std::clamp(std::atoi(c.query("limit", "20").c_str()), 1, 500);
     auto found = c.app.store->read(
         [&](Db& db) { return run_query(db, c.shop(), q, order_by(c), limit, static_cast<int64_t>(page - 1) * limit); });
-    return json{{"orders", found.rows}, {"total", found.total}, {"page", page}, {"limit", limit},
+    return json{{"orders", found.rows},
+                {"total", found.total},
+                {"page", page},
+                {"limit", limit},
                 {"pages", (found.total + limit - 1) / limit}};
   });
   app.route("POST", "/api/v1/orders/seller", {Gate::Session, kOrders}, [](Ctx& c) -> Result<json> {
@@ -350,7 +395,8 @@ void add_order_routes(App& app) {
     order["source"] = "seller_app";
     if (!order.contains("status")) order["status"] = "pending";
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      note_event(c, tx, order, "created", text_of(order, "status") == "draft" ? "Draft order created" : "Order created by staff");
+      note_event(c, tx, order, "created",
+                 text_of(order, "status") == "draft" ? "Draft order created" : "Order created by staff");
       c.status = 201;
       json saved = store_order(c.app, tx, c.shop(), order);
       return json{{"order", saved}, {"_id", saved["_id"]}, {"order_number", saved["order_number"]}};
@@ -377,7 +423,8 @@ void add_order_routes(App& app) {
       auto stored = tx.get(c.shop(), "orders", c.param("id"));
       if (!stored || stored->deleted) return not_found("Order not found");
       // Recorded sales stay; only drafts can be deleted.
-      if (text_of(stored->body, "status") != "draft") return conflict("Only draft orders can be deleted", "not_a_draft");
+      if (text_of(stored->body, "status") != "draft")
+        return conflict("Only draft orders can be deleted", "not_a_draft");
       tx.remove(c.shop(), "orders", c.param("id"));
       return json{{"success", true}};
     });
@@ -453,14 +500,18 @@ void add_order_routes(App& app) {
     if (note.size() > 5000) return bad_request("A note holds at most 5,000 characters");
     json notes = b.value("internal_notes", json::array());
     if (!notes.is_array()) notes = json::array();
-    notes.push_back({{"type", "note"}, {"message", note}, {"created_at", now_iso()}, {"actor_name", actor_name(c, tx)},
+    notes.push_back({{"type", "note"},
+                     {"message", note},
+                     {"created_at", now_iso()},
+                     {"actor_name", actor_name(c, tx)},
                      {"actor_type", c.who.owner ? "owner" : "staff"}});
     b["internal_notes"] = notes;
     return ok_status();
   });
   add_order_action(app, "shipping-quote", [](Ctx& c, WriteTx& tx, json& b) -> Status {
     const auto cost = c.body.find("shipping_cost");
-    if (cost == c.body.end() || !cost->is_number() || !(cost->get<double>() >= 0) || !std::isfinite(cost->get<double>()))
+    if (cost == c.body.end() || !cost->is_number() || !(cost->get<double>() >= 0) ||
+        !std::isfinite(cost->get<double>()))
       return bad_request("Enter a valid shipping cost in KES.", "invalid_amount");
     if (is_cancelled(b)) return conflict("This order is cancelled", "order_cancelled");
     if (is_paid(b)) return conflict("This order is already paid", "order_paid");
@@ -479,7 +530,8 @@ void add_order_routes(App& app) {
     const std::string email = cust.is_object() && !text_of(cust, "email").empty()
                                   ? text_of(cust, "email")
                                   : (b.contains("shipping_address") && b["shipping_address"].is_object()
-                                         ? text_of(b["shipping_address"], "email") : "");
+                                         ? text_of(b["shipping_address"], "email")
+                                         : "");
     if (!email.empty())
       c.app.deliver(tx, email, "email", "order_invoice", "",
                     "Your order " + text_of(b, "order_number") + " is ready for payment: " + text_of(b, "pay_url"));
@@ -535,7 +587,8 @@ void add_order_routes(App& app) {
       if (email.empty()) return bad_request("This checkout has no email address", "no_email");
       auto seller = tx.get(c.shop(), "sellers", c.shop());
       c.app.deliver(tx, email, "email", "checkout_recovery", "",
-                    "You left some items in your cart at " + (seller ? seller->body.value("store_name", "our shop") : "our shop") +
+                    "You left some items in your cart at " +
+                        (seller ? seller->body.value("store_name", "our shop") : "our shop") +
                         ". Would you like to complete your purchase?");
       b["recovery_email_sent"] = true;
       b["recovery_email_sent_at"] = now_iso();

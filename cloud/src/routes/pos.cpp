@@ -105,7 +105,8 @@ json build_order(WriteTx& tx, const Ctx& c, const SaleDraft& d, const std::strin
                 {"created_at", now}};
   if (paid) order["payment"]["paid_at"] = now;
   if (!name.empty() || !text_of(customer, "email").empty())
-    order["customer"] = {{"first_name", name}, {"email", text_of(customer, "email")}, {"phone", text_of(customer, "phone")}};
+    order["customer"] = {
+        {"first_name", name}, {"email", text_of(customer, "email")}, {"phone", text_of(customer, "phone")}};
   if (d.voucher) order["coupon_code"] = text_of(*d.voucher, "code");
   if (const auto tax_id = text_of(body, "tax_id"); !tax_id.empty()) {
     order["tax_id"] = tax_id;
@@ -154,7 +155,8 @@ void count_voucher_use(WriteTx& tx, const std::string& shop, const std::optional
 }
 
 json payment_answer(Db& db, const std::string& shop, const std::string& order_id) {
-  auto s = db.prepare("SELECT status, mpesa_receipt, failure_reason, reference, method FROM payments WHERE order_id=?1 AND shop=?2");
+  auto s = db.prepare(
+      "SELECT status, mpesa_receipt, failure_reason, reference, method FROM payments WHERE order_id=?1 AND shop=?2");
   s.bind(1, order_id).bind(2, shop);
   auto order = get_doc(db, shop, "orders", order_id);
   if (!order) return nullptr;
@@ -175,8 +177,10 @@ json payment_answer(Db& db, const std::string& shop, const std::string& order_id
 bool phone_ok(const std::string& phone) {
   size_t digits = 0;
   for (char ch : phone) {
-    if (ch >= '0' && ch <= '9') ++digits;
-    else if (ch != ' ' && ch != '+' && ch != '-') return false;
+    if (ch >= '0' && ch <= '9')
+      ++digits;
+    else if (ch != ' ' && ch != '+' && ch != '-')
+      return false;
   }
   return digits >= 9 && digits <= 15;
 }
@@ -211,7 +215,8 @@ void add_pos_routes(App& app) {
   app.route("POST", "/api/v1/sellers/me/pos/checkout", kTill, [](Ctx& c) -> Result<json> {
     const std::string method = text_of(c.body, "method") == "card" ? "card" : "mpesa";
     const std::string phone = trim(text_of(c.body, "phone"));
-    if (method == "mpesa" && !phone_ok(phone)) return bad_request("Enter the customer's M-Pesa phone number", "invalid_phone");
+    if (method == "mpesa" && !phone_ok(phone))
+      return bad_request("Enter the customer's M-Pesa phone number", "invalid_phone");
     TRY_STATUS(check_tax_id(c.body));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       std::string hash;
@@ -244,18 +249,25 @@ void add_pos_routes(App& app) {
       const std::string uuid = order["client_uuid"].get<std::string>();
       const std::string reference = "TND" + random_hex(12);
       if (!free) {
-        auto s = tx.db().prepare("INSERT INTO payments(order_id, shop, method, status, due_ms, phone, reference) "
-                                 "VALUES(?1,?2,?3,'pending',?4,?5,?6)");
+        auto s = tx.db().prepare(
+            "INSERT INTO payments(order_id, shop, method, status, due_ms, phone, reference) "
+            "VALUES(?1,?2,?3,'pending',?4,?5,?6)");
         s.bind(1, id).bind(2, c.shop()).bind(3, method).bind(4, now_ms() + c.app.config.payment_delay_ms);
         s.bind(5, phone).bind(6, reference);
         s.run();
         c.app.poke_workers();
       }
-      json answer = {{"status", free ? "paid" : "pending"}, {"order_id", id}, {"order_number", order["order_number"]},
-                     {"amount", order["total"]}, {"client_uuid", uuid}, {"reference", reference},
+      json answer = {{"status", free ? "paid" : "pending"},
+                     {"order_id", id},
+                     {"order_number", order["order_number"]},
+                     {"amount", order["total"]},
+                     {"client_uuid", uuid},
+                     {"reference", reference},
                      {"receipt_url", c.app.public_url() + "/r/" + uuid}};
-      if (method == "card") answer["authorization_url"] = c.app.public_url() + "/dev/checkout/" + id;
-      else answer["checkout_request_id"] = reference;
+      if (method == "card")
+        answer["authorization_url"] = c.app.public_url() + "/dev/checkout/" + id;
+      else
+        answer["checkout_request_id"] = reference;
       remember(tx, c, "pos", hash, answer);
       c.status = 201;
       return answer;
@@ -270,14 +282,16 @@ void add_pos_routes(App& app) {
 
   app.route("POST", "/api/v1/sellers/me/pos/orders/{id}/retry-stk", kTill, [](Ctx& c) -> Result<json> {
     const std::string phone = trim(text_of(c.body, "phone"));
-    if (!phone.empty() && !phone_ok(phone)) return bad_request("Enter the customer's M-Pesa phone number", "invalid_phone");
+    if (!phone.empty() && !phone_ok(phone))
+      return bad_request("Enter the customer's M-Pesa phone number", "invalid_phone");
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       auto s = tx.db().prepare("SELECT status FROM payments WHERE order_id=?1 AND shop=?2 AND method='mpesa'");
       s.bind(1, c.param("id")).bind(2, c.shop());
       if (!s.step()) return not_found("No M-Pesa payment for this order");
       if (s.text(0) != "paid") {
-        auto u = tx.db().prepare("UPDATE payments SET status='pending', failure_reason='', due_ms=?2, "
-                                 "phone=CASE WHEN ?3='' THEN phone ELSE ?3 END WHERE order_id=?1");
+        auto u = tx.db().prepare(
+            "UPDATE payments SET status='pending', failure_reason='', due_ms=?2, "
+            "phone=CASE WHEN ?3='' THEN phone ELSE ?3 END WHERE order_id=?1");
         u.bind(1, c.param("id")).bind(2, now_ms() + c.app.config.payment_delay_ms).bind(3, phone);
         u.run();
         auto order = tx.get(c.shop(), "orders", c.param("id"));
@@ -305,8 +319,11 @@ void add_pos_routes(App& app) {
       auto v = find_voucher(db, c.shop(), code);
       if (!v) return bad_request("Invalid code", "invalid_voucher");
       TRY(cents, voucher_discount_cents(*v, subtotal, now_ms()));
-      return json{{"valid", true}, {"code", code}, {"discount", cents},
-                  {"discount_type", v->value("discount_type", "")}, {"discount_value", v->value("discount_value", 0)}};
+      return json{{"valid", true},
+                  {"code", code},
+                  {"discount", cents},
+                  {"discount_type", v->value("discount_type", "")},
+                  {"discount_value", v->value("discount_value", 0)}};
     });
   });
 
@@ -335,18 +352,23 @@ void add_pos_routes(App& app) {
       return std::string(buf);
     };
     const json& o = *order;
-    std::string html = "<!doctype html><html><head><meta charset=utf-8><meta name=viewport content=\"width=device-width\">"
-                       "<title>Receipt " + html_escape(text_of(o, "order_number")) + "</title>"
-                       "<style>body{font-family:sans-serif;max-width:28rem;margin:2rem auto;padding:0 1rem}"
-                       "td:last-child{text-align:right}table{width:100%}</style></head><body>";
+    std::string html =
+        "<!doctype html><html><head><meta charset=utf-8><meta name=viewport content=\"width=device-width\">"
+        "<title>Receipt " +
+        html_escape(text_of(o, "order_number")) +
+        "</title>"
+        "<style>body{font-family:sans-serif;max-width:28rem;margin:2rem auto;padding:0 1rem}"
+        "td:last-child{text-align:right}table{width:100%}</style></head><body>";
     html += "<h1>" + html_escape(text_of(o, "__store")) + "</h1>";
-    html += "<p>Receipt " + html_escape(text_of(o, "order_number")) + "<br>" + html_escape(text_of(o, "created_at")) + "</p><table>";
+    html += "<p>Receipt " + html_escape(text_of(o, "order_number")) + "<br>" + html_escape(text_of(o, "created_at")) +
+            "</p><table>";
     for (const auto& item : o.value("items", json::array())) {
       if (!item.is_object()) continue;
       std::string title = text_of(item, "title");
       if (!text_of(item, "variant_name").empty()) title += " (" + text_of(item, "variant_name") + ")";
-      html += "<tr><td>" + html_escape(title) + " × " + html_escape(item.contains("quantity") ? item["quantity"].dump() : "1") +
-              "</td><td>" + money(item.value("subtotal", json(0))) + "</td></tr>";
+      html += "<tr><td>" + html_escape(title) + " × " +
+              html_escape(item.contains("quantity") ? item["quantity"].dump() : "1") + "</td><td>" +
+              money(item.value("subtotal", json(0))) + "</td></tr>";
     }
     const std::string currency = html_escape(text_of(o, "currency").empty() ? "KES" : text_of(o, "currency"));
     html += "<tr><td>Subtotal</td><td>" + money(o.value("subtotal", json(0))) + "</td></tr>";
@@ -357,7 +379,8 @@ void add_pos_routes(App& app) {
     html += "<p>Paid by " + html_escape(payment.is_object() ? text_of(payment, "method") : "") + "</p>";
     html += "<p>KRA eTIMS: " + html_escape(text_of(o, "etims_sync_status"));
     if (!text_of(o, "etims_cu_number").empty())
-      html += "<br>CU " + html_escape(text_of(o, "etims_cu_number")) + " · Invoice " + html_escape(text_of(o, "etims_invoice_number"));
+      html += "<br>CU " + html_escape(text_of(o, "etims_cu_number")) + " · Invoice " +
+              html_escape(text_of(o, "etims_invoice_number"));
     html += "</p></body></html>";
     c.res.set_content(html, "text/html; charset=utf-8");
     return json();

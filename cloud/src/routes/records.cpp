@@ -5,7 +5,6 @@
 
 namespace tendora {
 
-
 std::string text_of(const json& j, const char* key) {
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : "";
@@ -31,7 +30,10 @@ ListQuery list_query(const Ctx& c, const Group& g) {
 json list_answer(const Group& g, const ListQuery& q, ListPage page) {
   json rows = json::array();
   for (auto& r : page.rows) rows.push_back(std::move(r));
-  return {{g.key, rows}, {"total", page.total}, {"page", q.page}, {"limit", q.limit},
+  return {{g.key, rows},
+          {"total", page.total},
+          {"page", q.page},
+          {"limit", q.limit},
           {"pages", (page.total + q.limit - 1) / q.limit}};
 }
 
@@ -89,7 +91,7 @@ void add_group(App& app, const Group& g) {
   });
 }
 
-void add_action(App& app, const std::string& path, const std::string& table, Need need,
+void add_action(App& app, const std::string& path, const std::string& table, const Need& need,
                 std::function<Status(Ctx&, WriteTx&, json&)> change) {
   app.route("POST", "/api/v1" + path, {Gate::Session, need}, [table, change](Ctx& c) -> Result<json> {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
@@ -102,7 +104,7 @@ void add_action(App& app, const std::string& path, const std::string& table, Nee
   });
 }
 
-void add_singleton(App& app, const std::string& path, const std::string& table, Need read, Need write,
+void add_singleton(App& app, const std::string& path, const std::string& table, const Need& read, const Need& write,
                    json defaults) {
   app.route("GET", "/api/v1" + path, {Gate::Session, read, false}, [table, defaults](Ctx& c) -> Result<json> {
     auto doc = c.app.store->read([&](Db& db) { return get_doc(db, c.shop(), table, c.shop()); });
@@ -139,9 +141,9 @@ bool is_low_stock(const json& p) {
   return stock->get<double>() <= (alert != p.end() && alert->is_number() ? alert->get<double>() : 5.0);
 }
 
-void send_file(Ctx& c, const std::string& filename, const std::string& type, std::string content) {
+void send_file(Ctx& c, const std::string& filename, const std::string& type, const std::string& content) {
   c.res.set_header("Content-Disposition", "attachment; filename=\"" + filename + "\"");
-  c.res.set_content(std::move(content), type);
+  c.res.set_content(content, type);
   c.wrote_response = true;
 }
 

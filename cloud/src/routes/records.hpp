@@ -34,16 +34,16 @@ Result<json> update_record(Ctx& c, const Group& g, const std::string& id, const 
 // list, get, create, update (PUT and PATCH) and delete under g.base.
 void add_group(App& app, const Group& g);
 // POST base/{id}/verb: a small change of a stored record, inside the write.
-void add_action(App& app, const std::string& path, const std::string& table, Need need,
+void add_action(App& app, const std::string& path, const std::string& table, const Need& need,
                 std::function<Status(Ctx&, WriteTx&, json&)> change);
 // A single settings record of the shop (payout settings, preferences).
-void add_singleton(App& app, const std::string& path, const std::string& table, Need read, Need write,
+void add_singleton(App& app, const std::string& path, const std::string& table, const Need& read, const Need& write,
                    json defaults = json::object());
 Status require_text(const json& body, const char* key, const char* message);
 Status set_status(json& body, const std::string& status);
 // Stock at or under the product's alert level (5 when it names none).
 bool is_low_stock(const json& product);
 // Sends a file the caller saves (CSV exports).
-void send_file(Ctx& c, const std::string& filename, const std::string& type, std::string content);
+void send_file(Ctx& c, const std::string& filename, const std::string& type, const std::string& content);
 
 }  // namespace tendora

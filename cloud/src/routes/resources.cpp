@@ -8,13 +8,11 @@
 #include "domain/crypto.hpp"
 #include "domain/csv.hpp"
 #include "domain/sale.hpp"
-#include "sales.hpp"
 #include "routes/records.hpp"
+#include "sales.hpp"
 
 namespace tendora {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void add_health_routes(App& app) {
   app.route("GET", "/api/v1/health", {Gate::Public, signed_in(), false}, [](Ctx&) -> Result<json> {
@@ -34,14 +32,22 @@ void add_resource_routes(App& app) {
   const Need payouts = any_of({"manage_payouts"});
 
   // Routes with a fixed word where an id could stand come before their group.
-  const Group products{"/products", "products", "products", signed_in(), inventory, {}, {},
-                       {"title", "sku", "barcode", "brand_name"}, {"status", "category_id", "barcode", "sku"},
+  const Group products{"/products",
+                       "products",
+                       "products",
+                       signed_in(),
+                       inventory,
+                       {},
+                       {},
+                       {"title", "sku", "barcode", "brand_name"},
+                       {"status", "category_id", "barcode", "sku"},
                        [](Ctx&, json& body, const Doc*) { return require_text(body, "title", "Title is required"); }};
   app.route("GET", "/api/v1/products/me", {Gate::Session, signed_in(), false}, [products](Ctx& c) -> Result<json> {
     ListQuery q = list_query(c, products);
     if (const auto col = c.query("collection_id"); !col.empty()) q.filters.emplace_back("collection_ids", col);
     if (c.query("low_stock") != "true")
-      return list_answer(products, q, c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); }));
+      return list_answer(products, q,
+                         c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); }));
     // Low stock is judged per product, so the page and its total are cut after the test.
     ListQuery all = q;
     all.page = 1;
@@ -64,22 +70,27 @@ void add_resource_routes(App& app) {
     return doc->body;
   });
   add_group(app, {"/suppliers", "suppliers", "suppliers", inventory, inventory, {}, {}, {"name", "email", "company"}});
-  app.route("GET", "/api/v1/transfers/locations/{id}/products", {Gate::Session, inventory, false}, [](Ctx& c) -> Result<json> {
-    ListQuery q;
-    q.limit = 1000;
-    q.search = trim(c.query("search"));
-    q.search_fields = {"title", "sku"};
-    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); });
-    json items = json::array();
-    for (const auto& p : page.rows) {
-      double available = 0;
-      for (const auto& e : p.value("inventory_locations", json::array()))
-        if (e.is_object() && text_of(e, "location_id") == c.param("id")) available = e.value("available", 0.0);
-      items.push_back({{"_id", p["_id"]}, {"title", text_of(p, "title")}, {"sku", text_of(p, "sku")},
-                       {"image", p.value("thumbnail", json(nullptr))}, {"available_at_location", available}});
-    }
-    return json{{"products", items}, {"items", items}, {"total", items.size()}};
-  });
+  app.route("GET", "/api/v1/transfers/locations/{id}/products", {Gate::Session, inventory, false},
+            [](Ctx& c) -> Result<json> {
+              ListQuery q;
+              q.limit = 1000;
+              q.search = trim(c.query("search"));
+              q.search_fields = {"title", "sku"};
+              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); });
+              json items = json::array();
+              for (const auto& p : page.rows) {
+                double available = 0;
+                for (const auto& e : p.value("inventory_locations", json::array()))
+                  if (e.is_object() && text_of(e, "location_id") == c.param("id"))
+                    available = e.value("available", 0.0);
+                items.push_back({{"_id", p["_id"]},
+                                 {"title", text_of(p, "title")},
+                                 {"sku", text_of(p, "sku")},
+                                 {"image", p.value("thumbnail", json(nullptr))},
+                                 {"available_at_location", available}});
+              }
+              return json{{"products", items}, {"items", items}, {"total", items.size()}};
+            });
   add_action(app, "/transfers/{id}/send", "transfers", inventory, [](Ctx&, WriteTx&, json& b) {
     b["sent_at"] = now_iso();
     return set_status(b, "in_transit");
@@ -90,7 +101,8 @@ void add_resource_routes(App& app) {
     return set_status(b, "received");
   });
   add_group(app, {"/transfers", "transfers", "transfers", inventory, inventory, {}, {}, {"reference", "notes"}});
-  add_group(app, {"/price-lists", "price_lists", "price_lists", signed_in(), inventory, {}, {}, {"name"}, {"is_active"}});
+  add_group(app,
+            {"/price-lists", "price_lists", "price_lists", signed_in(), inventory, {}, {}, {"name"}, {"is_active"}});
 
   // Promotions.
   auto voucher_check = [](Ctx& c, json& body, const Doc* stored) -> Status {
@@ -106,10 +118,13 @@ void add_resource_routes(App& app) {
       return list_docs(db, c.shop(), "vouchers", q);
     });
     for (const auto& v : same.rows)
-      if (!stored || text_of(v, "_id") != text_of(stored->body, "_id")) return conflict("A voucher with this code already exists", "duplicate_code");
+      if (!stored || text_of(v, "_id") != text_of(stored->body, "_id"))
+        return conflict("A voucher with this code already exists", "duplicate_code");
     return ok_status();
   };
-  add_group(app, {"/vouchers", "vouchers", "vouchers", signed_in(), settings, {}, {}, {"code"}, {"is_active"}, voucher_check});
+  add_group(
+      app,
+      {"/vouchers", "vouchers", "vouchers", signed_in(), settings, {}, {}, {"code"}, {"is_active"}, voucher_check});
   add_group(app, {"/discounts", "discounts", "discounts", signed_in(), settings, {}, {}, {"name"}, {"is_active"}});
   app.route("POST", "/api/v1/gift-cards/lookup", {Gate::Session, orders}, [](Ctx& c) -> Result<json> {
     TRY(code, c.text("code"));
@@ -142,15 +157,24 @@ void add_resource_routes(App& app) {
       return tx.put(c.shop(), "gift_cards", card["_id"].get<std::string>(), card);
     });
   });
-  add_action(app, "/gift-cards/{id}/send-notification", "gift_cards", settings, [](Ctx& c, WriteTx& tx, json& b) -> Status {
-    const std::string email = text_of(b, "recipient_email");
-    if (email.empty()) return bad_request("This gift card has no recipient email");
-    c.app.deliver(tx, email, "email", "gift_card", text_of(b, "code"), "You received a gift card.");
-    b["notified_at"] = now_iso();
-    return ok_status();
-  });
-  add_group(app, {"/gift-cards", "gift_cards", "gift_cards", signed_in(), settings, {}, {}, {"code", "recipient_email"},
-                  {"is_active"}, [](Ctx&, json& b, const Doc* stored) -> Status {
+  add_action(app, "/gift-cards/{id}/send-notification", "gift_cards", settings,
+             [](Ctx& c, WriteTx& tx, json& b) -> Status {
+               const std::string email = text_of(b, "recipient_email");
+               if (email.empty()) return bad_request("This gift card has no recipient email");
+               c.app.deliver(tx, email, "email", "gift_card", text_of(b, "code"), "You received a gift card.");
+               b["notified_at"] = now_iso();
+               return ok_status();
+             });
+  add_group(app, {"/gift-cards",
+                  "gift_cards",
+                  "gift_cards",
+                  signed_in(),
+                  settings,
+                  {},
+                  {},
+                  {"code", "recipient_email"},
+                  {"is_active"},
+                  [](Ctx&, json& b, const Doc* stored) -> Status {
                     if (!stored && text_of(b, "code").empty()) b["code"] = random_hex(16);
                     if (!stored && !b.contains("balance_cents")) b["balance_cents"] = b.value("initial_value_cents", 0);
                     return ok_status();
@@ -159,8 +183,9 @@ void add_resource_routes(App& app) {
   // Purchase orders, with a public share link for the supplier.
   auto share_po = [](Ctx& c, const std::string& token) {
     return c.app.store->read([&](Db& db) -> std::optional<std::pair<std::string, json>> {
-      auto s = db.prepare("SELECT shop, body FROM docs WHERE tbl='purchase_orders' AND deleted=0 AND "
-                          "json_extract(body, '$.share_token_hash')=?1 LIMIT 1");
+      auto s = db.prepare(
+          "SELECT shop, body FROM docs WHERE tbl='purchase_orders' AND deleted=0 AND "
+          "json_extract(body, '$.share_token_hash')=?1 LIMIT 1");
       s.bind(1, sha256_hex(token));
       if (!s.step()) return std::nullopt;
       return std::pair{s.text(0), json::parse(s.view(1))};
@@ -178,16 +203,17 @@ void add_resource_routes(App& app) {
             });
   for (const char* verb : {"accept", "decline"}) {
     const std::string v = verb;
-    app.route("POST", "/api/v1/purchase-orders/share/{token}/" + v, {Gate::Public}, [share_po, public_po, v](Ctx& c) -> Result<json> {
-      auto po = share_po(c, c.param("token"));
-      if (!po) return not_found("Purchase order not found or the link has expired.");
-      return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-        json b = po->second;
-        b["supplier_status"] = v == "accept" ? "accepted" : "declined";
-        if (v == "decline") b["decline_reason"] = c.body.value("reason", "");
-        return public_po(tx.put(po->first, "purchase_orders", b["_id"].get<std::string>(), b));
-      });
-    });
+    app.route("POST", "/api/v1/purchase-orders/share/{token}/" + v, {Gate::Public},
+              [share_po, public_po, v](Ctx& c) -> Result<json> {
+                auto po = share_po(c, c.param("token"));
+                if (!po) return not_found("Purchase order not found or the link has expired.");
+                return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+                  json b = po->second;
+                  b["supplier_status"] = v == "accept" ? "accepted" : "declined";
+                  if (v == "decline") b["decline_reason"] = c.body.value("reason", "");
+                  return public_po(tx.put(po->first, "purchase_orders", b["_id"].get<std::string>(), b));
+                });
+              });
   }
   app.route("GET", "/api/v1/purchase-orders/incoming", {Gate::Session, inventory, false}, [](Ctx&) -> Result<json> {
     return json{{"purchase_orders", json::array()}, {"total", 0}};
@@ -214,14 +240,20 @@ void add_resource_routes(App& app) {
     if (c.body.contains("line_items")) b["received_line_items"] = c.body["line_items"];
     return set_status(b, "received");
   });
-  add_action(app, "/purchase-orders/{id}/fulfill", "purchase_orders", inventory, [](Ctx&, WriteTx&, json& b) {
-    return set_status(b, "fulfilled");
-  });
+  add_action(app, "/purchase-orders/{id}/fulfill", "purchase_orders", inventory,
+             [](Ctx&, WriteTx&, json& b) { return set_status(b, "fulfilled"); });
   app.route("GET", "/api/v1/purchase-orders/{id}/pdf", {Gate::Session, inventory, false}, [](Ctx&) -> Result<json> {
     return Error{501, "Purchase order PDFs are not produced by the local service", "not_implemented"};
   });
-  add_group(app, {"/purchase-orders", "purchase_orders", "purchase_orders", inventory, inventory, {}, {},
-                  {"supplier_name", "reference_number", "po_number"}, {"status", "supplier_id"}});
+  add_group(app, {"/purchase-orders",
+                  "purchase_orders",
+                  "purchase_orders",
+                  inventory,
+                  inventory,
+                  {},
+                  {},
+                  {"supplier_name", "reference_number", "po_number"},
+                  {"status", "supplier_id"}});
 
   // Invoices.
   app.route("GET", "/api/v1/invoices/customers/search", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
@@ -232,14 +264,15 @@ void add_resource_routes(App& app) {
     auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "customers", q); });
     return json{{"customers", page.rows}, {"buyers", page.rows}, {"total", page.total}};
   });
-  app.route("GET", "/api/v1/invoices/customers/{id}/unbilled-orders", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
-    ListQuery q;
-    q.limit = 200;
-    q.filters = {{"customer._id", c.param("id")}};
-    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "orders", q); });
-    std::erase_if(page.rows, [](const json& o) { return o.contains("invoice_id"); });
-    return json{{"orders", page.rows}, {"total", page.rows.size()}};
-  });
+  app.route("GET", "/api/v1/invoices/customers/{id}/unbilled-orders", {Gate::Session, orders, false},
+            [](Ctx& c) -> Result<json> {
+              ListQuery q;
+              q.limit = 200;
+              q.filters = {{"customer._id", c.param("id")}};
+              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "orders", q); });
+              std::erase_if(page.rows, [](const json& o) { return o.contains("invoice_id"); });
+              return json{{"orders", page.rows}, {"total", page.rows.size()}};
+            });
   add_action(app, "/invoices/{id}/send", "invoices", orders, [](Ctx&, WriteTx&, json& b) {
     b["sent_at"] = now_iso();
     return set_status(b, "sent");
@@ -256,8 +289,16 @@ void add_resource_routes(App& app) {
     b["reminded_at"] = now_iso();
     return ok_status();
   });
-  add_group(app, {"/invoices", "invoices", "invoices", orders, orders, {}, {}, {"invoice_number", "customer_name"},
-                  {"status", "customer_id"}, [](Ctx&, json& b, const Doc* stored) -> Status {
+  add_group(app, {"/invoices",
+                  "invoices",
+                  "invoices",
+                  orders,
+                  orders,
+                  {},
+                  {},
+                  {"invoice_number", "customer_name"},
+                  {"status", "customer_id"},
+                  [](Ctx&, json& b, const Doc* stored) -> Status {
                     if (!stored && !b.contains("status")) b["status"] = "draft";
                     return ok_status();
                   }});
@@ -268,9 +309,11 @@ void add_resource_routes(App& app) {
     b["published_at"] = now_iso();
     return ok_status();
   });
-  app.route("GET", "/api/v1/sellers/me/themes/templates", {Gate::Session, signed_in(), false}, [](Ctx&) -> Result<json> {
-    return json{{"templates", json::array({{{"_id", "classic"}, {"name", "Classic"}}, {{"_id", "market"}, {"name", "Market"}}})}};
-  });
+  app.route("GET", "/api/v1/sellers/me/themes/templates", {Gate::Session, signed_in(), false},
+            [](Ctx&) -> Result<json> {
+              return json{{"templates", json::array({{{"_id", "classic"}, {"name", "Classic"}},
+                                                     {{"_id", "market"}, {"name", "Market"}}})}};
+            });
   app.route("POST", "/api/v1/sellers/me/themes/{id}/duplicate", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       auto stored = tx.get(c.shop(), "themes", c.param("id"));
@@ -285,21 +328,47 @@ void add_resource_routes(App& app) {
   });
   add_group(app, {"/sellers/me/themes", "themes", "themes", signed_in(), settings});
   add_group(app, {"/menus", "menus", "menus", signed_in(), settings, {}, {}, {"name", "title", "handle"}});
-  add_group(app, {"/pages", "pages", "pages", signed_in(), settings, {}, {}, {"title", "slug"}, {"is_published"},
+  add_group(app, {"/pages",
+                  "pages",
+                  "pages",
+                  signed_in(),
+                  settings,
+                  {},
+                  {},
+                  {"title", "slug"},
+                  {"is_published"},
                   [](Ctx&, json& b, const Doc* stored) -> Status {
                     if (!stored && text_of(b, "slug").empty()) {
                       std::string slug;
                       for (char ch : lower(text_of(b, "title")))
-                        if (std::isalnum(static_cast<unsigned char>(ch))) slug.push_back(ch);
-                        else if (!slug.empty() && slug.back() != '-') slug.push_back('-');
+                        if (std::isalnum(static_cast<unsigned char>(ch)))
+                          slug.push_back(ch);
+                        else if (!slug.empty() && slug.back() != '-')
+                          slug.push_back('-');
                       while (!slug.empty() && slug.back() == '-') slug.pop_back();
                       b["slug"] = slug.empty() ? "page" : slug;
                     }
                     return ok_status();
                   }});
-  add_group(app, {"/sellers/me/print-templates", "print_templates", "templates", signed_in(), settings, {}, {}, {"name"}, {"type"}});
-  add_group(app, {"/sellers/me/locations", "locations", "locations", signed_in(), settings, {}, {}, {"name", "city"},
-                  {"active"}, [](Ctx&, json& b, const Doc* stored) -> Status {
+  add_group(app, {"/sellers/me/print-templates",
+                  "print_templates",
+                  "templates",
+                  signed_in(),
+                  settings,
+                  {},
+                  {},
+                  {"name"},
+                  {"type"}});
+  add_group(app, {"/sellers/me/locations",
+                  "locations",
+                  "locations",
+                  signed_in(),
+                  settings,
+                  {},
+                  {},
+                  {"name", "city"},
+                  {"active"},
+                  [](Ctx&, json& b, const Doc* stored) -> Status {
                     if (!stored && !b.contains("active")) b["active"] = true;
                     return require_text(b, "name", "Location name is required");
                   }});
@@ -330,11 +399,20 @@ void add_resource_routes(App& app) {
     });
   }
   add_group(app, {"/sellers/me/domains/purchases", "domain_purchases", "purchases", settings, settings});
-  add_group(app, {"/sellers/me/domains", "domains", "domains", signed_in(), settings, {}, {}, {"domain"}, {},
+  add_group(app, {"/sellers/me/domains",
+                  "domains",
+                  "domains",
+                  signed_in(),
+                  settings,
+                  {},
+                  {},
+                  {"domain"},
+                  {},
                   [](Ctx&, json& b, const Doc* stored) -> Status {
                     if (!stored) {
                       b["domain"] = lower(trim(text_of(b, "domain")));
-                      if (text_of(b, "domain").find('.') == std::string::npos) return bad_request("Enter a valid domain name");
+                      if (text_of(b, "domain").find('.') == std::string::npos)
+                        return bad_request("Enter a valid domain name");
                       b["status"] = "pending";
                       b["verified"] = false;
                     }
@@ -342,20 +420,25 @@ void add_resource_routes(App& app) {
                   }});
 
   // WhatsApp numbers that receive alerts; each is confirmed with a code sent to it.
-  app.route("GET", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings, false}, [](Ctx& c) -> Result<json> {
-    ListQuery q;
-    q.limit = 100;
-    q.descending = false;
-    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "whatsapp_recipients", q); });
-    return json{{"items", page.rows}};
-  });
+  app.route("GET", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings, false},
+            [](Ctx& c) -> Result<json> {
+              ListQuery q;
+              q.limit = 100;
+              q.descending = false;
+              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "whatsapp_recipients", q); });
+              return json{{"items", page.rows}};
+            });
   app.route("POST", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
     TRY(phone, c.text("phone"));
     std::erase_if(phone, [](char ch) { return ch == ' ' || ch == '-'; });
-    if (phone.size() < 10 || phone.size() > 16) return bad_request("Enter the number with its country code", "invalid_phone");
+    if (phone.size() < 10 || phone.size() > 16)
+      return bad_request("Enter the number with its country code", "invalid_phone");
     return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
       const std::string id = object_id();
-      json row = {{"phone", phone}, {"name", c.body.value("name", "")}, {"verified", false}, {"status", "pending"},
+      json row = {{"phone", phone},
+                  {"name", c.body.value("name", "")},
+                  {"verified", false},
+                  {"status", "pending"},
                   {"events", c.body.value("events", json::array())}};
       auto out = issue_code(c.app, tx, "whatsapp_recipient", id, phone, "whatsapp", "");
       if (out.error) return {out.error, {}};
@@ -363,28 +446,31 @@ void add_resource_routes(App& app) {
       return {std::nullopt, tx.put(c.shop(), "whatsapp_recipients", id, row)};
     }));
   });
-  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/verify", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
-    TRY(pin, c.text("pin"));
-    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-      auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
-      if (!stored || stored->deleted) return {not_found(), {}};
-      auto out = check_code(tx, "whatsapp_recipient", c.param("id"), pin);
-      if (out.error) return {out.error, {}};
-      json b = stored->body;
-      b["verified"] = true;
-      b["status"] = "active";
-      return {std::nullopt, tx.put(c.shop(), "whatsapp_recipients", c.param("id"), b)};
-    }));
-  });
-  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/resend-otp", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
-    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-      auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
-      if (!stored || stored->deleted) return {not_found(), {}};
-      auto out = issue_code(c.app, tx, "whatsapp_recipient", c.param("id"), text_of(stored->body, "phone"), "whatsapp", "");
-      if (out.error) return {out.error, {}};
-      return {std::nullopt, {{"success", true}}};
-    }));
-  });
+  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/verify", {Gate::Session, settings},
+            [](Ctx& c) -> Result<json> {
+              TRY(pin, c.text("pin"));
+              return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
+                auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
+                if (!stored || stored->deleted) return {not_found(), {}};
+                auto out = check_code(tx, "whatsapp_recipient", c.param("id"), pin);
+                if (out.error) return {out.error, {}};
+                json b = stored->body;
+                b["verified"] = true;
+                b["status"] = "active";
+                return {std::nullopt, tx.put(c.shop(), "whatsapp_recipients", c.param("id"), b)};
+              }));
+            });
+  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/resend-otp", {Gate::Session, settings},
+            [](Ctx& c) -> Result<json> {
+              return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
+                auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
+                if (!stored || stored->deleted) return {not_found(), {}};
+                auto out = issue_code(c.app, tx, "whatsapp_recipient", c.param("id"), text_of(stored->body, "phone"),
+                                      "whatsapp", "");
+                if (out.error) return {out.error, {}};
+                return {std::nullopt, {{"success", true}}};
+              }));
+            });
   {
     Group g{"/sellers/me/whatsapp-recipients", "whatsapp_recipients", "items", settings, settings};
     auto patch = [g](Ctx& c) -> Result<json> {
@@ -394,14 +480,15 @@ void add_resource_routes(App& app) {
       return update_record(c, g, c.param("id"), changes);
     };
     app.route("PATCH", "/api/v1/sellers/me/whatsapp-recipients/{id}", {Gate::Session, settings}, patch);
-    app.route("DELETE", "/api/v1/sellers/me/whatsapp-recipients/{id}", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
-      return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-        auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
-        if (!stored || stored->deleted) return not_found();
-        tx.remove(c.shop(), "whatsapp_recipients", c.param("id"));
-        return json{{"success", true}};
-      });
-    });
+    app.route("DELETE", "/api/v1/sellers/me/whatsapp-recipients/{id}", {Gate::Session, settings},
+              [](Ctx& c) -> Result<json> {
+                return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+                  auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
+                  if (!stored || stored->deleted) return not_found();
+                  tx.remove(c.shop(), "whatsapp_recipients", c.param("id"));
+                  return json{{"success", true}};
+                });
+              });
   }
 
   // Media and uploads: files are kept in the data directory and served back by name.
@@ -414,7 +501,8 @@ void add_resource_routes(App& app) {
     std::string ext;
     if (auto dot = file.filename.rfind('.'); dot != std::string::npos) {
       ext = lower(file.filename.substr(dot));
-      if (ext.size() > 8 || ext.find_first_not_of(".abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos) ext.clear();
+      if (ext.size() > 8 || ext.find_first_not_of(".abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+        ext.clear();
     }
     const std::string uuid = random_hex(32);
     const std::string name = uuid + ext;
@@ -425,15 +513,22 @@ void add_resource_routes(App& app) {
     out.close();
     if (!out) return internal("The file could not be stored");
     const std::string url = c.app.public_url() + "/api/v1/storage/files/" + name;
-    json asset = {{"filename", file.filename}, {"content_type", file.content_type}, {"size", file.content.size()},
-                  {"blob_url", url}, {"url", url}, {"container", container}, {"alt", ""}, {"uploaded_at", now_iso()}};
+    json asset = {{"filename", file.filename},
+                  {"content_type", file.content_type},
+                  {"size", file.content.size()},
+                  {"blob_url", url},
+                  {"url", url},
+                  {"container", container},
+                  {"alt", ""},
+                  {"uploaded_at", now_iso()}};
     json saved = c.app.store->write([&](WriteTx& tx) { return tx.put(c.shop(), "media", uuid.substr(0, 24), asset); });
     c.status = 201;
     return json{{"uuid", saved["_id"]}, {"url", url}, {"blob_url", url}, {"asset", saved}};
   });
   app.route("GET", "/api/v1/storage/files/{name}", {Gate::Public, signed_in(), false}, [](Ctx& c) -> Result<json> {
     const std::string name = c.param("name");
-    if (name.size() < 32 || name.find_first_not_of("0123456789abcdef.") != std::string::npos || name.find("..") != std::string::npos)
+    if (name.size() < 32 || name.find_first_not_of("0123456789abcdef.") != std::string::npos ||
+        name.find("..") != std::string::npos)
       return not_found();
     std::ifstream in(c.app.config.data_dir + "/uploads/" + name, std::ios::binary);
     if (!in) return not_found();
@@ -443,7 +538,9 @@ void add_resource_routes(App& app) {
     c.wrote_response = true;
     return json();
   });
-  add_group(app, {"/sellers/me/media", "media", "items", signed_in(), signed_in(), {}, {}, {"filename", "alt"}, {"container"}});
+  add_group(
+      app,
+      {"/sellers/me/media", "media", "items", signed_in(), signed_in(), {}, {}, {"filename", "alt"}, {"container"}});
 
   // Programs (referral and partner).
   app.route("GET", "/api/v1/sellers/me/programs/summary", {Gate::Session, settings, false}, [](Ctx& c) -> Result<json> {
@@ -455,9 +552,13 @@ void add_resource_routes(App& app) {
   });
   add_group(app, {"/sellers/me/programs/{program}/promoters", "promoters", "promoters", settings, settings});
   app.route("GET", "/api/v1/sellers/me/programs/{id}/suggested-promoters", {Gate::Session, settings, false},
-            [](Ctx&) -> Result<json> { return json{{"promoters", json::array()}}; });
+            [](Ctx&) -> Result<json> {
+              return json{{"promoters", json::array()}};
+            });
   app.route("GET", "/api/v1/sellers/me/programs/{id}/ledger", {Gate::Session, settings, false},
-            [](Ctx&) -> Result<json> { return json{{"entries", json::array()}, {"total", 0}}; });
+            [](Ctx&) -> Result<json> {
+              return json{{"entries", json::array()}, {"total", 0}};
+            });
   add_group(app, {"/sellers/me/programs", "programs", "programs", settings, settings});
 
   // Settings records of the shop.
@@ -480,7 +581,8 @@ void add_resource_routes(App& app) {
   });
   app.route("GET", "/api/v1/sellers/payout/banks", {Gate::Session, payouts, false}, [](Ctx&) -> Result<json> {
     json banks = json::array();
-    for (const char* b : {"KCB Bank", "Equity Bank", "Co-operative Bank", "NCBA Bank", "Absa Bank Kenya", "Stanbic Bank"})
+    for (const char* b :
+         {"KCB Bank", "Equity Bank", "Co-operative Bank", "NCBA Bank", "Absa Bank Kenya", "Stanbic Bank"})
       banks.push_back({{"name", b}, {"code", lower(std::string(b)).substr(0, 4)}});
     return json{{"banks", banks}};
   });
@@ -503,70 +605,97 @@ void add_resource_routes(App& app) {
     });
   });
   app.route("DELETE", "/api/v1/sellers/me/push-tokens/{token}", {Gate::Session}, [](Ctx& c) -> Result<json> {
-    c.app.store->write([&](WriteTx& tx) { return tx.remove(c.shop(), "push_tokens", sha256_hex(c.param("token")).substr(0, 24)); });
+    c.app.store->write(
+        [&](WriteTx& tx) { return tx.remove(c.shop(), "push_tokens", sha256_hex(c.param("token")).substr(0, 24)); });
     return json{{"success", true}};
   });
 
   // Figures computed from the orders.
   auto figures = [](Db& db, const std::string& shop, int64_t since_ms) {
-    auto s = db.prepare("SELECT COUNT(*), IFNULL(SUM(CAST(json_extract(body,'$.total') AS REAL)),0) FROM docs WHERE shop=?1 "
-                        "AND tbl='orders' AND deleted=0 AND created_at>=?2 AND json_extract(body,'$.payment.status')='paid'");
+    auto s = db.prepare(
+        "SELECT COUNT(*), IFNULL(SUM(CAST(json_extract(body,'$.total') AS REAL)),0) FROM docs WHERE shop=?1 "
+        "AND tbl='orders' AND deleted=0 AND created_at>=?2 AND json_extract(body,'$.payment.status')='paid'");
     s.bind(1, shop).bind(2, iso_ms(since_ms));
     s.step();
     const int64_t count = s.integer(0);
     const double revenue = std::stod(s.text(1).empty() ? "0" : s.text(1));
-    return json{{"orders", count}, {"revenue", round2(revenue)}, {"aov", count ? round2(revenue / count) : 0.0}};
+    return json{{"orders", count},
+                {"revenue", round2(revenue)},
+                {"aov", count ? round2(revenue / static_cast<double>(count)) : 0.0}};
   };
   auto period_start = [](const std::string& period) {
     const int64_t day = 86400000;
-    const int64_t days = period == "today" ? 1 : period == "7d" || period == "week" ? 7 : period == "90d" ? 90 : period == "year" ? 365 : 30;
+    const int64_t days = period == "today"                    ? 1
+                         : period == "7d" || period == "week" ? 7
+                         : period == "90d"                    ? 90
+                         : period == "year"                   ? 365
+                                                              : 30;
     return now_ms() - days * day;
   };
-  app.route("GET", "/api/v1/sellers/me/analytics", {Gate::Session, analytics, false}, [figures, period_start](Ctx& c) -> Result<json> {
-    const std::string period = c.query("period", "30d");
-    return c.app.store->read([&](Db& db) -> Result<json> {
-      return json{{"period", period}, {"sales", figures(db, c.shop(), period_start(period))}, {"visitors", 0}, {"sessions", 0}};
-    });
-  });
+  app.route("GET", "/api/v1/sellers/me/analytics", {Gate::Session, analytics, false},
+            [figures, period_start](Ctx& c) -> Result<json> {
+              const std::string period = c.query("period", "30d");
+              return c.app.store->read([&](Db& db) -> Result<json> {
+                return json{{"period", period},
+                            {"sales", figures(db, c.shop(), period_start(period))},
+                            {"visitors", 0},
+                            {"sessions", 0}};
+              });
+            });
   app.route("GET", "/api/v1/sellers/me/marketing", {Gate::Session, analytics, false}, [](Ctx& c) -> Result<json> {
     return json{{"period", c.query("period", "30d")}, {"links", json::array()}, {"clicks", 0}, {"conversions", 0}};
   });
-  app.route("GET", "/api/v1/sellers/me/finance/reports", {Gate::Session, accounting, false}, [figures, period_start](Ctx& c) -> Result<json> {
-    return c.app.store->read([&](Db& db) -> Result<json> {
-      const json f = figures(db, c.shop(), period_start(c.query("period", "30d")));
-      const auto cents = std::llround(f["revenue"].get<double>() * 100);
-      return json{{"currency", "KES"}, {"gross_sales_cents", cents}, {"net_sales_cents", cents}, {"take_home_cents", cents},
-                  {"orders", f["orders"]}};
-    });
-  });
-  app.route("GET", "/api/v1/sellers/me/finance/reports/export", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
-    c.res.set_content("metric,value\n", "text/csv; charset=utf-8");
-    c.wrote_response = true;
-    return json();
-  });
-  app.route("GET", "/api/v1/sellers/me/transactions/export", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
-    auto page = c.app.store->read([&](Db& db) {
-      ListQuery q;
-      q.limit = 100000;
-      return list_docs(db, c.shop(), "transactions", q);
-    });
-    std::string csv = "id,type,amount_cents,created_at\n";
-    for (const auto& t : page.rows)
-      csv += csv_cell(text_of(t, "_id")) + "," + csv_cell(text_of(t, "type")) + "," +
-             std::to_string(t.value("amount_cents", int64_t{0})) + "," + csv_cell(text_of(t, "created_at")) + "\n";
-    c.res.set_content(csv, "text/csv; charset=utf-8");
-    c.wrote_response = true;
-    return json();
-  });
-  add_group(app, {"/sellers/me/transactions", "transactions", "transactions", accounting, owner_only(), {}, {}, {"description"}, {"type"}});
+  app.route("GET", "/api/v1/sellers/me/finance/reports", {Gate::Session, accounting, false},
+            [figures, period_start](Ctx& c) -> Result<json> {
+              return c.app.store->read([&](Db& db) -> Result<json> {
+                const json f = figures(db, c.shop(), period_start(c.query("period", "30d")));
+                const auto cents = std::llround(f["revenue"].get<double>() * 100);
+                return json{{"currency", "KES"},
+                            {"gross_sales_cents", cents},
+                            {"net_sales_cents", cents},
+                            {"take_home_cents", cents},
+                            {"orders", f["orders"]}};
+              });
+            });
+  app.route("GET", "/api/v1/sellers/me/finance/reports/export", {Gate::Session, accounting, false},
+            [](Ctx& c) -> Result<json> {
+              c.res.set_content("metric,value\n", "text/csv; charset=utf-8");
+              c.wrote_response = true;
+              return json();
+            });
+  app.route(
+      "GET", "/api/v1/sellers/me/transactions/export", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
+        auto page = c.app.store->read([&](Db& db) {
+          ListQuery q;
+          q.limit = 100000;
+          return list_docs(db, c.shop(), "transactions", q);
+        });
+        std::string csv = "id,type,amount_cents,created_at\n";
+        for (const auto& t : page.rows)
+          csv += csv_cell(text_of(t, "_id")) + "," + csv_cell(text_of(t, "type")) + "," +
+                 std::to_string(t.value("amount_cents", int64_t{0})) + "," + csv_cell(text_of(t, "created_at")) + "\n";
+        c.res.set_content(csv, "text/csv; charset=utf-8");
+        c.wrote_response = true;
+        return json();
+      });
+  add_group(app, {"/sellers/me/transactions",
+                  "transactions",
+                  "transactions",
+                  accounting,
+                  owner_only(),
+                  {},
+                  {},
+                  {"description"},
+                  {"type"}});
 
   // Reference data.
   app.route("GET", "/api/v1/categories", {Gate::Public, signed_in(), false}, [](Ctx&) -> Result<json> {
     json cats = json::array();
     int n = 0;
-    for (const char* name : {"Fashion & Apparel", "Electronics", "Beauty & Skincare", "Food & Beverages", "Home & Living",
-                             "Health & Wellness", "Art & Crafts", "Digital Products", "Other"})
-      cats.push_back({{"_id", "00000000000000000000000" + std::to_string(++n)}, {"name", name}, {"parent_id", nullptr}});
+    for (const char* name : {"Fashion & Apparel", "Electronics", "Beauty & Skincare", "Food & Beverages",
+                             "Home & Living", "Health & Wellness", "Art & Crafts", "Digital Products", "Other"})
+      cats.push_back(
+          {{"_id", "00000000000000000000000" + std::to_string(++n)}, {"name", name}, {"parent_id", nullptr}});
     return json{{"categories", cats}};
   });
 }

@@ -18,7 +18,8 @@ struct Invitation {
 
 std::optional<Invitation> read_invitation(Db& db, const char* where, const std::string& key) {
   auto s = db.prepare(std::string("SELECT id, shop, email, role, permissions, status, expires_ms, created_at FROM "
-                                  "invitations WHERE ") + where);
+                                  "invitations WHERE ") +
+                      where);
   s.bind(1, key);
   if (!s.step()) return std::nullopt;
   Invitation i{s.text(0), s.text(1), s.text(2), s.text(3), s.text(5), json::parse(s.view(4)), s.integer(6), s.text(7)};
@@ -26,8 +27,13 @@ std::optional<Invitation> read_invitation(Db& db, const char* where, const std::
 }
 
 json invitation_row(const Invitation& i) {
-  return {{"_id", i.id}, {"email", i.email}, {"role", i.role}, {"permissions", i.permissions},
-          {"expires_at", iso_ms(i.expires_ms)}, {"status", i.status}, {"created_at", i.created_at}};
+  return {{"_id", i.id},
+          {"email", i.email},
+          {"role", i.role},
+          {"permissions", i.permissions},
+          {"expires_at", iso_ms(i.expires_ms)},
+          {"status", i.status},
+          {"created_at", i.created_at}};
 }
 
 // The link opens the invitation screen of the app the owner is using.
@@ -43,13 +49,12 @@ std::string send_invitation(Ctx& c, WriteTx& tx, const std::string& id, const st
   auto s = tx.db().prepare("UPDATE invitations SET token_hash=?2, expires_ms=?3, status='pending' WHERE id=?1");
   s.bind(1, id).bind(2, sha256_hex(token)).bind(3, now_ms() + c.app.config.invitation_ttl_days * 86400000LL);
   s.run();
-  const std::string link = invite_link(c, token);
+  std::string link = invite_link(c, token);
   const std::string store_name = seller_record(tx.db(), c.shop()).value("store_name", "a store");
   c.app.deliver(tx, email, "email", "invitation", token,
                 "You've been invited to join " + store_name + " on Tendora. Create your account: " + link);
   return link;
 }
-
 
 }  // namespace
 
@@ -81,13 +86,16 @@ void add_staff_routes(App& app) {
     if (!is_staff_role(role)) return bad_request("Unknown role", "invalid_role");
     const json permissions = role_permissions(role, c.body.value("permissions", json(nullptr)));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      if (account_by_email(tx.db(), email)) return conflict("This email already has a Tendora account", "email_registered");
-      auto old = tx.db().prepare("UPDATE invitations SET status='replaced' WHERE shop=?1 AND email=?2 AND status='pending'");
+      if (account_by_email(tx.db(), email))
+        return conflict("This email already has a Tendora account", "email_registered");
+      auto old =
+          tx.db().prepare("UPDATE invitations SET status='replaced' WHERE shop=?1 AND email=?2 AND status='pending'");
       old.bind(1, c.shop()).bind(2, email);
       old.run();
       const std::string id = object_id();
-      auto s = tx.db().prepare("INSERT INTO invitations(id, shop, email, role, permissions, token_hash, status, "
-                               "expires_ms, created_at) VALUES(?1,?2,?3,?4,?5,?6,'pending',0,?7)");
+      auto s = tx.db().prepare(
+          "INSERT INTO invitations(id, shop, email, role, permissions, token_hash, status, "
+          "expires_ms, created_at) VALUES(?1,?2,?3,?4,?5,?6,'pending',0,?7)");
       s.bind(1, id).bind(2, c.shop()).bind(3, email).bind(4, role).bind(5, permissions.dump());
       s.bind(6, "unset:" + id).bind(7, now_iso());
       s.run();
@@ -160,12 +168,9 @@ void add_staff_routes(App& app) {
       auto i = read_invitation(db, "token_hash=?1", sha256_hex(c.param("token")));
       if (!i) return not_found("Invitation not found or the link is invalid.");
       const json seller = seller_record(db, i->shop);
-      return json{{"status", i->status},
-                  {"expired", i->expires_ms < now_ms()},
-                  {"email", i->email},
-                  {"store_name", seller.value("store_name", "")},
-                  {"role", i->role},
-                  {"store_logo", seller.contains("logo") ? seller["logo"] : json(nullptr)}};
+      return json{{"status", i->status}, {"expired", i->expires_ms < now_ms()},
+                  {"email", i->email},   {"store_name", seller.value("store_name", "")},
+                  {"role", i->role},     {"store_logo", seller.contains("logo") ? seller["logo"] : json(nullptr)}};
     });
   });
 
@@ -179,7 +184,8 @@ void add_staff_routes(App& app) {
       auto i = read_invitation(tx.db(), "token_hash=?1", sha256_hex(c.param("token")));
       if (!i) return not_found("Invitation not found or the link is invalid.");
       if (i->status != "pending") return conflict("This invitation is no longer valid.", "invitation_used");
-      if (i->expires_ms < now_ms()) return bad_request("This invitation has expired. Ask the store owner to send a new one.", "invitation_expired");
+      if (i->expires_ms < now_ms())
+        return bad_request("This invitation has expired. Ask the store owner to send a new one.", "invitation_expired");
       if (account_by_email(tx.db(), i->email)) return conflict("This email is already registered", "email_registered");
       auto v = tx.db().prepare("DELETE FROM verified_emails WHERE email=?1 AND verified_ms>?2");
       v.bind(1, i->email).bind(2, now_ms() - kVerifiedEmailTtlMs);
@@ -188,11 +194,16 @@ void add_staff_routes(App& app) {
         return bad_request("Verify your email with the code we sent before creating an account", "email_not_verified");
       const std::string staff_id = object_id();
       json staff = tx.put(i->shop, "staff", staff_id,
-                          {{"first_name", first_name}, {"last_name", last_name}, {"email", i->email},
-                           {"role", i->role}, {"permissions", i->permissions}, {"status", "active"}});
+                          {{"first_name", first_name},
+                           {"last_name", last_name},
+                           {"email", i->email},
+                           {"role", i->role},
+                           {"permissions", i->permissions},
+                           {"status", "active"}});
       const std::string account = object_id();
-      auto s = tx.db().prepare("INSERT INTO accounts(id, shop, email, owner, staff_id, password_hash, created_at) "
-                               "VALUES(?1,?2,?3,0,?4,?5,?6)");
+      auto s = tx.db().prepare(
+          "INSERT INTO accounts(id, shop, email, owner, staff_id, password_hash, created_at) "
+          "VALUES(?1,?2,?3,0,?4,?5,?6)");
       s.bind(1, account).bind(2, i->shop).bind(3, i->email).bind(4, staff_id).bind(5, hash).bind(6, now_iso());
       s.run();
       auto u = tx.db().prepare("UPDATE invitations SET status='accepted' WHERE id=?1");

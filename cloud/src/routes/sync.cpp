@@ -17,11 +17,16 @@ std::vector<std::string> readable_tables(const Principal& who) {
   for (auto t : kSyncTables) {
     const std::string table(t);
     Need need;
-    if (table == "orders") need = any_of({"manage_orders", "view_analytics"});
-    else if (table == "customers") need = any_of({"view_customers", "manage_customers", "manage_orders"});
-    else if (table == "staff") need = any_of({"manage_staff"});
-    else if (table == "suppliers" || table == "purchase_orders") need = any_of({"manage_inventory"});
-    else if (table == "segments") need = any_of({"view_customers", "manage_customers"});
+    if (table == "orders")
+      need = any_of({"manage_orders", "view_analytics"});
+    else if (table == "customers")
+      need = any_of({"view_customers", "manage_customers", "manage_orders"});
+    else if (table == "staff")
+      need = any_of({"manage_staff"});
+    else if (table == "suppliers" || table == "purchase_orders")
+      need = any_of({"manage_inventory"});
+    else if (table == "segments")
+      need = any_of({"view_customers", "manage_customers"});
     if (allows(who, need)) out.push_back(table);
   }
   return out;
@@ -154,12 +159,12 @@ void add_sync_routes(App& app) {
       for (const auto& [table, list] : rows) {
         if (!first) out.push_back(',');
         first = false;
-        out += "\"" + table + "\":[" + list + "]";
+        out.append("\"").append(table).append("\":[").append(list).append("]");
       }
       out += "},\"server_time\":\"" + iso_ms(page_high_water(start, last, clock)) + "\",\"has_more\":";
       out += more ? "true" : "false";
-      out += ",\"next_cursor\":\"" + (more && last ? encode_cursor({*last}) : std::string()) + "\",\"count\":" +
-             std::to_string(count) + "}";
+      out += ",\"next_cursor\":\"" + (more && last ? encode_cursor({*last}) : std::string()) +
+             "\",\"count\":" + std::to_string(count) + "}";
       return out;
     });
     if (!page) return page.error();
@@ -172,7 +177,8 @@ void add_sync_routes(App& app) {
     auto it = c.body.find("mutations");
     if (it == c.body.end() || !it->is_array()) return bad_request("mutations must be a list", "invalid_mutations");
     if (it->size() > kMaxMutationsPerPush)
-      return bad_request("At most " + std::to_string(kMaxMutationsPerPush) + " mutations per push", "too_many_mutations");
+      return bad_request("At most " + std::to_string(kMaxMutationsPerPush) + " mutations per push",
+                         "too_many_mutations");
     json results = json::array();
     for (const auto& entry : *it) results.push_back(apply_mutation(c, entry));
     return json{{"results", results}};

@@ -136,8 +136,9 @@ ListPage list_docs(Db& db, const std::string& shop, const std::string& table, co
 }
 
 int64_t WriteTx::take_stamp(const std::string& shop) {
-  auto s = db_.prepare("INSERT INTO shops(id, clock) VALUES(?1, ?2) ON CONFLICT(id) DO UPDATE SET "
-                       "clock = CASE WHEN ?2 > clock THEN ?2 ELSE clock + 1 END RETURNING clock");
+  auto s = db_.prepare(
+      "INSERT INTO shops(id, clock) VALUES(?1, ?2) ON CONFLICT(id) DO UPDATE SET "
+      "clock = CASE WHEN ?2 > clock THEN ?2 ELSE clock + 1 END RETURNING clock");
   s.bind(1, shop).bind(2, now_ms());
   if (!s.step()) throw std::runtime_error("storage error: no shop clock");
   return s.integer(0);
@@ -185,8 +186,9 @@ json WriteTx::remove(const std::string& shop, const std::string& table, const st
 }
 
 int64_t WriteTx::next_counter(const std::string& shop, const std::string& name, int64_t first) {
-  auto s = db_.prepare("INSERT INTO counters(shop, name, value) VALUES(?1, ?2, ?3) ON CONFLICT(shop, name) "
-                       "DO UPDATE SET value = value + 1 RETURNING value");
+  auto s = db_.prepare(
+      "INSERT INTO counters(shop, name, value) VALUES(?1, ?2, ?3) ON CONFLICT(shop, name) "
+      "DO UPDATE SET value = value + 1 RETURNING value");
   s.bind(1, shop).bind(2, name).bind(3, first);
   if (!s.step()) throw std::runtime_error("storage error: no counter");
   return s.integer(0);
