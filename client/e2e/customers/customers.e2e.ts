@@ -91,6 +91,55 @@ describe('customers against the local cloud', () => {
     expect(rows[0]).toContain('kiprop.import@example.test');
   });
 
+  it('tags and deletes selected customers and reports what the service did', async () => {
+    await page.goto(`${rig.cloud.url}/customers`);
+    const table = page.getByRole('table', { name: 'Customers' });
+    await table.getByText('Wanjiru Njoroge').waitFor();
+    await page.getByRole('checkbox', { name: 'Select Wanjiru Njoroge' }).check();
+    await page.getByRole('checkbox', { name: 'Select Kiprop Rotich' }).check();
+    const bulk = page.getByRole('region', { name: 'Bulk actions' });
+    await bulk.getByRole('button', { name: 'Add tag' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Add tag to selected' });
+    await dialog.getByLabel('Tag').fill('imported');
+    await dialog.getByRole('button', { name: 'Add tag' }).click();
+    await page.getByText('"imported" was added to 2 customers.', { exact: true }).waitFor();
+    expect((await until(() => buyerByEmail('kiprop.import@example.test'))).customer_tags).toEqual([
+      'imported',
+    ]);
+
+    await page.getByRole('checkbox', { name: 'Select Wanjiru Njoroge' }).check();
+    await bulk.getByRole('button', { name: 'Delete' }).click();
+    await page
+      .getByRole('alertdialog', { name: 'Delete 1 customer(s)?' })
+      .getByRole('button', { name: 'Delete' })
+      .click();
+    await page.getByText('1 customer was deleted.', { exact: true }).waitFor();
+    await until(async () => (await buyerByEmail('wanjiru.import@example.test')) === undefined);
+    await table.getByText('Wanjiru Njoroge').waitFor({ state: 'detached' });
+  });
+
+  it('builds a segment from a template, previews it and shows it as a tab', async () => {
+    await page.getByRole('button', { name: '+ Create customer segment' }).click();
+    await page.waitForURL('**/customers/segments/new');
+    await page.getByText('Add a rule to see who this segment matches.').waitFor();
+    await page.getByRole('button', { name: /Kenya subscribers/ }).click();
+    expect(await page.getByLabel('Segment name').inputValue()).toBe('Kenya subscribers');
+    const preview = page.getByRole('status', { name: 'Segment preview' });
+    const count = await until(async () => {
+      const text = (await preview.textContent()) ?? '';
+      return /(\d+) customers? match/.exec(text)?.[1];
+    });
+    await page.getByRole('button', { name: 'Save segment' }).click();
+    await page.waitForURL('**/customers');
+    const tab = page.getByRole('tab', { name: new RegExp(`^Kenya subscribers${count}$`) });
+    await tab.click();
+    await page.getByRole('button', { name: 'Edit segment' }).waitFor();
+    await until(
+      async () =>
+        (await page.getByRole('table', { name: 'Customers' }).locator('tbody tr').count()) === Number(count),
+    );
+  });
+
   it('keeps a new customer on the device while offline and syncs it when back online', async () => {
     await page.goto(`${rig.cloud.url}/customers/new`);
     await page.getByLabel('Email', { exact: true }).waitFor();

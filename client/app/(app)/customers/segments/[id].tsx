@@ -354,7 +354,9 @@ function Preview({ draft }: { draft: SegmentDraft }) {
   }
   return (
     <Card title="Preview">
-      <div aria-live="polite">{body}</div>
+      <div role="status" aria-label="Segment preview">
+        {body}
+      </div>
     </Card>
   );
 }
