@@ -597,7 +597,6 @@ export function createTenderSession(deps: TenderDeps) {
     return null;
   }
 
-  let confirmedOpen: string | null = null;
   let resumeAfterQuestion: (() => Promise<void>) | null = null;
 
   /**
@@ -609,7 +608,7 @@ export function createTenderSession(deps: TenderDeps) {
     action: TenderMethod | 'confirm',
   ): Promise<boolean> {
     const open = openPayment(method);
-    if (!open || confirmedOpen === open.orderId) return true;
+    if (!open) return true;
     const gen = generation;
     set({ busy: true, error: '' });
     let paid: PaymentReply | null = null;
@@ -657,7 +656,6 @@ export function createTenderSession(deps: TenderDeps) {
       set({ prompt: null, pendingMpesa: null });
     }
     set({ question: null });
-    confirmedOpen = null;
     await resume();
   }
 
@@ -749,7 +747,6 @@ export function createTenderSession(deps: TenderDeps) {
   function reset(): void {
     generation += 1;
     stopPrompt();
-    confirmedOpen = null;
     resumeAfterQuestion = null;
     set({ ...BLANK, held: null, lastKey: null });
   }

@@ -1,0 +1,475 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { DEFAULT_PRINTER_CONFIG, type PrinterConfig } from '../printer';
+import type { OfflineOrderInput } from '../sync';
+import type { CartLine } from '../till/cart';
+import { HELD_TEXT } from './held';
+import { CARD_WAIT_MS, MPESA_WAIT_MS, POLL_INTERVAL_MS } from './poll';
+import type { PrintDeps } from './print';
+import { OFFLINE_PIN_REFUSAL } from './sale';
+import { LAST_METHOD_KEY, TEXT, createTenderSession, type TenderContext } from './session';
+
+const sugar: CartLine = { key: 'p1', product_id: 'p1', title: 'Sugar 1kg', price: 185, quantity: 2 };
+const oil: CartLine = { key: 'p2', product_id: 'p2', title: 'Cooking Oil 1L', price: 390, quantity: 1 };
+
+const offline = () => Object.assign(new Error('Failed to fetch'), { code: 'ERR_NETWORK' });
+const refused = (error: string, status = 400) =>
+  Object.assign(new Error(`status ${status}`), { response: { status, data: { error } } });
+
+type Reply = { data: unknown } | Error;
+
+// The service as a script of answers per operation, recording every call.
+function fakeService() {
+  const calls: { op: string; arg: unknown }[] = [];
+  const answers: Record<string, Reply[]> = { sale: [], checkout: [], paymentStatus: [], retryStk: [] };
+  const answer = (op: string, arg: unknown) => {
+    calls.push({ op, arg });
+    const next = answers[op]?.shift() ?? { data: { status: 'pending' } };
+    return next instanceof Error ? Promise.reject(next) : Promise.resolve(next);
+  };
+  return {
+    calls,
+    answers,
+    of: (op: string) => calls.filter((c) => c.op === op),
+    api: {
+      sale: (body: Record<string, unknown>) => answer('sale', body),
+      checkout: (body: Record<string, unknown>) => answer('checkout', body),
+      paymentStatus: (id: string) => answer('paymentStatus', id),
+      retryStk: (id: string, phone: string) => answer('retryStk', { id, phone }),
+    },
+  };
+}
+
+function rig(options: { config?: Partial<PrinterConfig>; stored?: Record<string, unknown> } = {}) {
+  const service = fakeService();
+  const offlineOrders: OfflineOrderInput[] = [];
+  const stored: Record<string, unknown> = { ...options.stored };
+  const sent: { options: unknown }[] = [];
+  const dialogs: string[] = [];
+  let keys = 0;
+  const printer: PrintDeps = {
+    silentPrintHost: () => true,
+    printerReady: (c) => c.enabled,
+    sendReceipt: (_r, _s, _c, opts) => {
+      sent.push({ options: opts });
+      return Promise.resolve();
+    },
+    printerTarget: (c) => c.host,
+    renderReceipt: (r) => `<div class="sheet receipt">${String(r.order_number)}</div>`,
+    wrapDocument: (sheets) => sheets.join(''),
+    printHTML: (html) => void dialogs.push(html),
+    receiptUrl: (u) => `https://r.test/r/${u}`,
+    warn: () => undefined,
+  };
+  const session = createTenderSession({
+    service: service.api,
+    createOfflineOrder: (input) => {
+      offlineOrders.push(input);
+      const n = offlineOrders.length;
+      return Promise.resolve({
+        clientUuid: `cu-${n}`,
+        orderId: `off${n}`,
+        orderNumber: `OFF-00000${n}`,
+        receiptUrl: `https://r.test/r/cu-${n}`,
+        total: input.items.reduce((t, i) => t + i.price * i.quantity, 0) - (input.discountAmount ?? 0),
+      });
+    },
+    receiptUrl: (u) => `https://r.test/r/${u}`,
+    mintKey: () => `key-${++keys}`,
+    timers: {
+      now: () => Date.now(),
+      setTimeout: (fn, ms) => setTimeout(fn, ms),
+      clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
+    },
+    storage: {
+      get: (k) => Promise.resolve(stored[k] ?? null),
+      set: (k, v) => {
+        stored[k] = v;
+        return Promise.resolve();
+      },
+    },
+    printer,
+    printerConfig: () => ({ ...DEFAULT_PRINTER_CONFIG, host: '10.0.0.9', ...options.config }),
+    orderRow: () => undefined,
+  });
+  const ctx = (patch: Partial<TenderContext> = {}): TenderContext => ({
+    lines: [sugar, oil],
+    customer: null,
+    discount: { mode: 'amount', value: 0 },
+    note: '',
+    sellerId: 'seller1',
+    seller: { _id: 'seller1', split_payments: true },
+    location: { id: 'loc1', name: 'Moi Avenue' },
+    online: true,
+    kiosk: false,
+    ...patch,
+  });
+  return {
+    session,
+    a: session.actions,
+    s: () => session.getState(),
+    service,
+    offlineOrders,
+    stored,
+    sent,
+    dialogs,
+    ctx,
+  };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('recording a cash sale', () => {
+  it('records on the device first, online or not, with the change and the remembered method', async () => {
+    for (const online of [true, false]) {
+      const r = rig();
+      r.a.open(r.ctx({ online }));
+      r.a.chooseMethod('cash');
+      expect(r.a.canConfirm()).toBe(false);
+      r.a.setCash('1000');
+      await r.a.confirm();
+      expect(r.service.calls).toEqual([]);
+      expect(r.offlineOrders).toHaveLength(1);
+      expect(r.offlineOrders[0]).toMatchObject({
+        sellerId: 'seller1',
+        paymentMethod: 'cash',
+        serviceFeeAmount: 0,
+        locationId: 'loc1',
+        locationName: 'Moi Avenue',
+      });
+      expect(r.s().completed).toMatchObject({
+        change: 240,
+        offline: !online,
+        sale: { orderNumber: 'OFF-000001' },
+      });
+      expect(r.stored[LAST_METHOD_KEY]).toBe('cash');
+    }
+  });
+
+  it('sends a sale with a KRA PIN to the service, and refuses it offline with its text', async () => {
+    const r = rig();
+    r.a.open(r.ctx({ online: false }));
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    r.a.setB2b(true);
+    expect(r.a.canConfirm()).toBe(false);
+    r.a.setPin('p051234567x');
+    await r.a.confirm();
+    expect(r.s().error).toBe(OFFLINE_PIN_REFUSAL);
+    expect(r.offlineOrders).toHaveLength(0);
+
+    r.a.setContext(r.ctx({ online: true }));
+    r.service.answers.sale?.push({
+      data: { client_uuid: 'key-1', order_id: 'o1', order_number: 'TND-9', total: 760 },
+    });
+    await r.a.confirm();
+    const [call] = r.service.of('sale');
+    expect(call?.arg).toMatchObject({ tax_id: 'P051234567X', payment_method: 'cash', client_uuid: 'key-1' });
+    expect((call?.arg as { items: object[] }).items[0]).not.toHaveProperty('price');
+    expect(r.s().completed?.sale).toEqual({
+      clientUuid: 'key-1',
+      orderId: 'o1',
+      orderNumber: 'TND-9',
+      receiptUrl: 'https://r.test/r/key-1',
+      total: 760,
+    });
+  });
+
+  it('records an offline sale when the unticked B2B box still holds a PIN', async () => {
+    const r = rig();
+    r.a.open(r.ctx({ online: false }));
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    r.a.setB2b(true);
+    r.a.setPin('P051234567X');
+    r.a.setB2b(false);
+    await r.a.confirm();
+    expect(r.offlineOrders).toHaveLength(1);
+    expect(r.s().pin).toBe('P051234567X');
+  });
+});
+
+describe('a sale request without an answer', () => {
+  it('is held, locks the inputs and is resent with the same key; a changed body gets a new one', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    r.a.setPromoter(true);
+    r.a.setPromoterCode('wanjiku-7k2q');
+    r.service.answers.sale?.push(offline(), offline());
+    await r.a.confirm();
+    expect(r.s().held).not.toBeNull();
+    expect(r.s().error).toBe(HELD_TEXT);
+    r.a.setCash('2000');
+    r.a.setPromoterCode('OTHER');
+    r.a.chooseMethod('mpesa');
+    expect(r.s()).toMatchObject({ cashText: '760', promoterCode: 'WANJIKU-7K2Q', method: 'cash' });
+
+    await r.a.retryHeld();
+    r.service.answers.sale?.push({
+      data: { client_uuid: 'key-1', order_id: 'o1', order_number: 'TND-1', total: 760 },
+    });
+    await r.a.retryHeld();
+    const keys = r.service.of('sale').map((c) => (c.arg as { client_uuid: string }).client_uuid);
+    expect(keys).toEqual(['key-1', 'key-1', 'key-1']);
+    expect(r.s().completed?.sale.orderId).toBe('o1');
+  });
+
+  it('keeps the key for an unchanged body after a refusal, and mints one when the body changes', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    r.a.setPromoter(true);
+    r.a.setPromoterCode('BAD');
+    r.service.answers.sale?.push(refused('Unknown promoter code'), refused('Unknown promoter code'));
+    await r.a.confirm();
+    expect(r.s()).toMatchObject({ held: null, error: 'Unknown promoter code' });
+    await r.a.confirm();
+    r.a.setPromoterCode('GOOD');
+    await r.a.confirm();
+    const keys = r.service.of('sale').map((c) => (c.arg as { client_uuid: string }).client_uuid);
+    expect(keys).toEqual(['key-1', 'key-1', 'key-2']);
+  });
+
+  it('starts over with a new key after a deliberate cancel', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push(offline());
+    await r.a.generateCard();
+    expect(r.s().held?.kind).toBe('card');
+    r.a.cancelHeld();
+    await r.a.generateCard();
+    const keys = r.service.of('checkout').map((c) => (c.arg as { client_uuid: string }).client_uuid);
+    expect(keys).toEqual(['key-1', 'key-2']);
+  });
+});
+
+describe('the M-Pesa prompt', () => {
+  const pending = { data: { status: 'pending', order_id: 'm1', order_number: 'TND-5', amount: 772 } };
+
+  it('polls every 2 500 ms and completes with the receipt number', async () => {
+    const r = rig();
+    r.a.open(r.ctx({ customer: { name: 'Amina', phone: '0712345678' } }));
+    r.a.chooseMethod('mpesa');
+    expect(r.s().phone).toBe('0712345678');
+    r.service.answers.checkout?.push(pending);
+    await r.a.sendPrompt();
+    expect(r.service.of('checkout')[0]?.arg).toMatchObject({ phone: '0712345678' });
+    expect(r.s().prompt).toMatchObject({ phase: 'waiting', orderNumber: 'TND-5', amount: 772 });
+    await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS - 1);
+    expect(r.service.of('paymentStatus')).toHaveLength(0);
+    r.service.answers.paymentStatus?.push(new Error('flaky'), {
+      data: { status: 'paid', mpesa_receipt: 'QWE123' },
+    });
+    await vi.advanceTimersByTimeAsync(1 + POLL_INTERVAL_MS);
+    expect(r.service.of('paymentStatus')).toHaveLength(2);
+    expect(r.s().completed).toMatchObject({
+      mpesaReceipt: 'QWE123',
+      method: 'mpesa',
+      sale: { total: 772, orderNumber: 'TND-5' },
+    });
+  });
+
+  it('fails after 120 s, and "Send again" retries the same order', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('mpesa');
+    r.a.setPhone('0712345678');
+    r.service.answers.checkout?.push(pending);
+    await r.a.sendPrompt();
+    await vi.advanceTimersByTimeAsync(MPESA_WAIT_MS);
+    expect(r.s().prompt).toMatchObject({ phase: 'failed', failure: TEXT.promptTimeout });
+    const polls = r.service.of('paymentStatus').length;
+    await vi.advanceTimersByTimeAsync(10 * POLL_INTERVAL_MS);
+    expect(r.service.of('paymentStatus')).toHaveLength(polls);
+
+    r.service.answers.retryStk?.push({ data: { status: 'pending', order_id: 'm1', order_number: 'TND-5' } });
+    await r.a.sendPrompt();
+    expect(r.service.of('retryStk')[0]?.arg).toEqual({ id: 'm1', phone: '0712345678' });
+    expect(r.service.of('checkout')).toHaveLength(1);
+    expect(r.s().prompt?.phase).toBe('waiting');
+  });
+
+  it('reports a declined prompt, and a cancel at the till sends nothing', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('mpesa');
+    r.a.setPhone('0712345678');
+    r.service.answers.checkout?.push(pending);
+    await r.a.sendPrompt();
+    r.service.answers.paymentStatus?.push({ data: { status: 'failed' } });
+    await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS);
+    expect(r.s().prompt?.failure).toBe(TEXT.promptFailed);
+
+    r.service.answers.retryStk?.push(pending);
+    await r.a.sendPrompt();
+    const calls = r.service.calls.length;
+    r.a.cancelPrompt();
+    expect(r.s().prompt).toMatchObject({ phase: 'failed', failure: TEXT.promptCancelled });
+    await vi.advanceTimersByTimeAsync(5 * POLL_INTERVAL_MS);
+    expect(r.service.calls).toHaveLength(calls);
+  });
+
+  it('skips the waiting screen when the checkout answers paid', async () => {
+    const r = rig();
+    r.a.open(r.ctx({ lines: [{ ...sugar, price: 0 }] }));
+    r.a.chooseMethod('mpesa');
+    r.a.setPhone('0712345678');
+    r.service.answers.checkout?.push({
+      data: { status: 'paid', order_id: 'm0', order_number: 'TND-0', amount: 0 },
+    });
+    await r.a.sendPrompt();
+    expect(r.s().prompt).toBeNull();
+    expect(r.s().completed?.sale).toMatchObject({ orderId: 'm0', total: 0 });
+  });
+
+  it('records M-Pesa from the SMS while offline, without the fee', async () => {
+    const r = rig();
+    r.a.open(r.ctx({ online: false }));
+    r.a.chooseMethod('mpesa');
+    await r.a.confirm();
+    expect(r.offlineOrders[0]).toMatchObject({ paymentMethod: 'mpesa', serviceFeeAmount: 0 });
+    expect(r.s().completed?.sale.total).toBe(760);
+  });
+});
+
+describe('the card checkout', () => {
+  const kept = {
+    data: {
+      status: 'pending',
+      order_id: 'c1',
+      order_number: 'TND-7',
+      amount: 782,
+      authorization_url: 'https://pay.test/c1',
+      reference: 'R1',
+      receipt_url: 'https://r.test/r/c1',
+    },
+  };
+
+  it('keeps polling with the sheet closed and completes with the cart it was made for', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push(kept);
+    await r.a.generateCard();
+    expect(r.s().card).toMatchObject({ authorizationUrl: 'https://pay.test/c1', amount: 782 });
+    r.a.reset();
+    r.a.setContext(r.ctx({ lines: [oil] }));
+    r.service.answers.paymentStatus?.push({ data: { status: 'paid' } });
+    await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS);
+    const done = r.s().completed;
+    expect(done?.sale).toMatchObject({ orderNumber: 'TND-7', receiptUrl: 'https://r.test/r/c1', total: 782 });
+    expect(done?.snapshot.lines.map((l) => l.title)).toEqual(['Sugar 1kg', 'Cooking Oil 1L']);
+    expect(r.a.receiptRecord()?.items?.map((i) => i.title)).toEqual(['Sugar 1kg', 'Cooking Oil 1L']);
+  });
+
+  it('drops the checkout after 300 s, on a decline, and without a scan address', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push(kept);
+    await r.a.generateCard();
+    await vi.advanceTimersByTimeAsync(CARD_WAIT_MS);
+    expect(r.s()).toMatchObject({ card: null, cardError: TEXT.cardTimeout });
+
+    r.service.answers.checkout?.push(kept);
+    await r.a.generateCard();
+    r.service.answers.paymentStatus?.push({ data: { status: 'failed' } });
+    await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS);
+    expect(r.s()).toMatchObject({ card: null, cardError: TEXT.cardDeclined });
+
+    r.service.answers.checkout?.push({ data: { status: 'pending', order_id: 'c2' } });
+    await r.a.generateCard();
+    expect(r.s()).toMatchObject({ card: null, cardError: TEXT.cardNoUrl });
+  });
+
+  it('asks before recording the cart by cash while a checkout is open, and takes a paid one instead', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push(kept);
+    await r.a.generateCard();
+    r.a.reset();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    r.service.answers.paymentStatus?.push({ data: { status: 'pending' } });
+    await r.a.confirm();
+    expect(r.s().question).toMatchObject({ kind: 'card', amount: 782, method: 'cash' });
+    expect(r.offlineOrders).toHaveLength(0);
+    r.a.keepWaiting();
+
+    r.service.answers.paymentStatus?.push({ data: { status: 'paid', amount: 782 } });
+    await r.a.confirm();
+    expect(r.offlineOrders).toHaveLength(0);
+    expect(r.s().completed).toMatchObject({ method: 'card', sale: { orderId: 'c1' } });
+  });
+
+  it('drops the open checkout on "Record anyway" and records the cash sale', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push(kept);
+    await r.a.generateCard();
+    r.a.reset();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    await r.a.confirm();
+    await r.a.recordAnyway();
+    expect(r.s().card).toBeNull();
+    expect(r.offlineOrders).toHaveLength(1);
+    const polls = r.service.of('paymentStatus').length;
+    await vi.advanceTimersByTimeAsync(5 * POLL_INTERVAL_MS);
+    expect(r.service.of('paymentStatus')).toHaveLength(polls);
+  });
+});
+
+describe('opening and the kiosk', () => {
+  it('preselects the remembered method and a customer PIN, but never cash at the kiosk', async () => {
+    const r = rig({ stored: { [LAST_METHOD_KEY]: 'cash' } });
+    await vi.advanceTimersByTimeAsync(0);
+    r.a.open(r.ctx({ customer: { name: 'Duka Ltd', kra_pin: 'P051234567X' } }));
+    expect(r.s()).toMatchObject({ method: 'cash', b2b: true, pin: 'P051234567X' });
+    r.a.reset();
+    r.a.open(r.ctx({ kiosk: true }));
+    expect(r.s().method).toBeNull();
+    r.a.chooseMethod('cash');
+    expect(r.s().method).toBeNull();
+  });
+});
+
+describe('printing', () => {
+  const auto = { enabled: true, autoPrintOnSale: true };
+
+  it('prints once per sale, opening the drawer for cash by the setting, with a merchant copy', async () => {
+    const r = rig({ config: { ...auto, printMerchantCopy: true } });
+    r.a.open(r.ctx());
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    await r.a.confirm();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(r.sent.map((x) => x.options)).toEqual([
+      { fallbackQrUrl: 'https://r.test/r/cu-1', openDrawerOverride: null },
+      { fallbackQrUrl: 'https://r.test/r/cu-1', openDrawerOverride: false, merchantCopy: true },
+    ]);
+    expect(r.s().print).toBe('done');
+  });
+
+  it('never opens the drawer for a card sale', async () => {
+    const r = rig({ config: auto });
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push({ data: { status: 'paid', order_id: 'c9', amount: 782 } });
+    await r.a.generateCard();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(r.sent.map((x) => x.options)).toEqual([{ openDrawerOverride: false }]);
+  });
+});
