@@ -246,7 +246,7 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
       value: 'Notes',
       label: 'Notes',
       content: (
-        <NotesPanel key={customer.notes ?? ''} customer={customer} save={state.save} inputRef={noteRef} />
+        <NotesPanel customer={customer} save={state.save} inputRef={noteRef} />
       ),
     },
   ];
