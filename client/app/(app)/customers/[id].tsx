@@ -245,9 +245,7 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
     {
       value: 'Notes',
       label: 'Notes',
-      content: (
-        <NotesPanel customer={customer} save={state.save} inputRef={noteRef} />
-      ),
+      content: <NotesPanel customer={customer} save={state.save} inputRef={noteRef} />,
     },
   ];
 
