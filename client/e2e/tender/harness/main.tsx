@@ -7,6 +7,7 @@ import { useEffect } from 'react';
 import { createRoot } from 'react-dom/client';
 import { createBrowserRouter, Outlet, RouterProvider, useLocation } from 'react-router-dom';
 import PointOfSaleScreen from '../../../app/(app)/pos/index';
+import { medianCashSale } from '../../../services/tender/bench';
 import { useAuthStore } from '../../../stores/auth';
 
 function Signed() {
@@ -38,3 +39,10 @@ const router = createBrowserRouter([
 const container = document.getElementById('root');
 if (!container) throw new Error('The harness page has no #root element.');
 createRoot(container).render(<RouterProvider router={router} />);
+
+declare global {
+  interface Window {
+    tendoraBench?: { medianCashSale: typeof medianCashSale };
+  }
+}
+window.tendoraBench = { medianCashSale };
