@@ -191,6 +191,7 @@ export function TenderSheet(props: TenderSheetProps) {
                 type="button"
                 className="tn-method"
                 aria-pressed={s.method === m}
+                aria-label={`${METHOD_NAMES[m]} ${fmtMoney(shown[m])}`}
                 disabled={locked}
                 onClick={() => a.chooseMethod(m)}
               >
