@@ -119,7 +119,7 @@ function FeeBox({
 }
 
 function PhonePad({ digits, onChange }: { digits: string; onChange: (d: string) => void }) {
-  const keys = ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'clear', '0'];
+  const keys = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '', '0'];
   return (
     <>
       <output className="tn-cash-amount" aria-label="YOUR M-PESA PHONE">

@@ -150,6 +150,21 @@ describe('recording a cash sale', () => {
     }
   });
 
+  it('records the cart once however often it is confirmed at the same moment', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    await Promise.all([r.a.confirm(), r.a.confirm(), r.a.confirm()]);
+    expect(r.offlineOrders).toHaveLength(1);
+    r.a.reset();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('mpesa');
+    r.a.setPhone('0712345678');
+    await Promise.all([r.a.sendPrompt(), r.a.sendPrompt()]);
+    expect(r.service.of('checkout')).toHaveLength(1);
+  });
+
   it('sends a sale with a KRA PIN to the service, and refuses it offline with its text', async () => {
     const r = rig();
     r.a.open(r.ctx({ online: false }));

@@ -751,6 +751,19 @@ export function createTenderSession(deps: TenderDeps) {
     set({ ...BLANK, held: null, lastKey: null });
   }
 
+  // One recording action at a time: a second press while the first is under way does nothing, so a
+  // double tap can never record the cart twice.
+  let running = false;
+  const exclusive = (work: () => Promise<void>) => async (): Promise<void> => {
+    if (running) return;
+    running = true;
+    try {
+      await work();
+    } finally {
+      running = false;
+    }
+  };
+
   const actions = {
     open,
     setContext: (ctx: TenderContext) => set({ ctx }),
@@ -762,9 +775,9 @@ export function createTenderSession(deps: TenderDeps) {
     setPin: (text: string) => !locked() && set({ pin: typedPin(text) }),
     setPromoter: (on: boolean) => !locked() && set({ promoter: on }),
     setPromoterCode: (text: string) => !locked() && set({ promoterCode: typedPromoterCode(text) }),
-    confirm,
+    confirm: exclusive(confirm),
     canConfirm,
-    sendPrompt,
+    sendPrompt: exclusive(sendPrompt),
     cancelPrompt: () => {
       if (get().prompt?.phase === 'waiting') failPrompt(TEXT.promptCancelled);
     },
@@ -783,14 +796,14 @@ export function createTenderSession(deps: TenderDeps) {
         error: '',
       }));
     },
-    generateCard,
+    generateCard: exclusive(generateCard),
     cancelCard: () => {
       stopCard();
       set({ card: null, cardError: '' });
     },
-    retryHeld,
+    retryHeld: exclusive(retryHeld),
     cancelHeld,
-    recordAnyway,
+    recordAnyway: exclusive(recordAnyway),
     keepWaiting,
     print: () => printReceipt(),
     receiptRecord,
