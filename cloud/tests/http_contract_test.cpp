@@ -134,5 +134,26 @@ TEST_F(ContractTest, DevelopmentOutboxListsDeliveredCodes) {
   EXPECT_NE(call("GET", "/dev/outbox.html").text.find(outbox.body[0]["code"].get<std::string>()), std::string::npos);
 }
 
+TEST_F(ContractTest, UploadedFilesAreServedBackImagesAsImagesAndNothingElseAsAPage) {
+  const std::string token = register_owner("media@shop.test");
+  struct Case {
+    const char* filename;
+    const char* content_type;
+  };
+  for (const Case& c : {Case{"shelf.png", "image/png"}, Case{"shelf.JPG", "image/jpeg"},
+                        Case{"page.html", "application/octet-stream"}, Case{"noext", "application/octet-stream"}}) {
+    auto stored = upload("/api/v1/storage/upload", "bytes of " + std::string(c.filename), token, c.filename);
+    ASSERT_EQ(stored.status, 201) << c.filename;
+    const std::string url = stored.body["url"];
+    auto fetched = call("GET", url.substr(url.find("/api/v1/")));
+    EXPECT_EQ(fetched.status, 200) << c.filename;
+    EXPECT_EQ(fetched.text, "bytes of " + std::string(c.filename));
+    EXPECT_EQ(fetched.header("Content-Type"), c.content_type) << c.filename;
+  }
+  for (const char* bad : {"0123", "0123456789abcdef0123456789abcdef.", "0123456789abcdef0123456789abcdef/../x",
+                          "0123456789abcdef0123456789abcdef.toolongext"})
+    EXPECT_EQ(call("GET", std::string("/api/v1/storage/files/") + bad).status, 404) << bad;
+}
+
 }  // namespace
 }  // namespace tendora::test

@@ -1,5 +1,6 @@
 // The shop's other records as stored documents: one table of groups, a few lines each.
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "accounts.hpp"
@@ -12,6 +13,25 @@
 #include "sales.hpp"
 
 namespace tendora {
+
+namespace {
+
+// Uploads are served as images only when they are raster images; anything else (HTML, SVG) as plain
+// bytes, so a stored file can never run as a page of this origin.
+const char* upload_content_type(const std::string& name) {
+  static const std::pair<const char*, const char*> images[] = {{".png", "image/png"},
+                                                               {".jpg", "image/jpeg"},
+                                                               {".jpeg", "image/jpeg"},
+                                                               {".gif", "image/gif"},
+                                                               {".webp", "image/webp"}};
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos)
+    for (const auto& [ext, type] : images)
+      if (name.compare(dot, std::string::npos, ext) == 0) return type;
+  return "application/octet-stream";
+}
+
+}  // namespace
 namespace {}  // namespace
 
 void add_health_routes(App& app) {
@@ -526,15 +546,16 @@ void add_resource_routes(App& app) {
     return json{{"uuid", saved["_id"]}, {"url", url}, {"blob_url", url}, {"asset", saved}};
   });
   app.route("GET", "/api/v1/storage/files/{name}", {Gate::Public, signed_in(), false}, [](Ctx& c) -> Result<json> {
+    // Stored names are 32 hex digits and the upload's own short extension; nothing else can name a file.
+    static const std::regex stored_name("^[0-9a-f]{32}(\\.[a-z0-9]{1,8})?$");
     const std::string name = c.param("name");
-    if (name.size() < 32 || name.find_first_not_of("0123456789abcdef.") != std::string::npos ||
-        name.find("..") != std::string::npos)
-      return not_found();
+    if (!std::regex_match(name, stored_name)) return not_found();
     std::ifstream in(c.app.config.data_dir + "/uploads/" + name, std::ios::binary);
     if (!in) return not_found();
     std::ostringstream data;
     data << in.rdbuf();
-    c.res.set_content(data.str(), "application/octet-stream");
+    c.res.set_header("X-Content-Type-Options", "nosniff");
+    c.res.set_content(data.str(), upload_content_type(name));
     c.wrote_response = true;
     return json();
   });
