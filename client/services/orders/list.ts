@@ -124,15 +124,6 @@ export const DEFAULT_COLUMNS: readonly ColumnSetting[] = [
   { key: 'etims_status', label: 'eTIMS status', visible: true },
 ];
 
-/** The list with the entry at `from` moved to `to` (a dragged column). */
-export function moveItem<T>(items: readonly T[], from: number, to: number): T[] {
-  const next = [...items];
-  if (from < 0 || from >= next.length || to < 0 || to >= next.length) return next;
-  const [moved] = next.splice(from, 1);
-  if (moved !== undefined) next.splice(to, 0, moved);
-  return next;
-}
-
 /** "wholesale +2": the first tag and how many more. */
 export function tagsText(tags: readonly string[] | undefined): string {
   if (!tags || tags.length === 0) return NONE;

@@ -2,7 +2,7 @@
 // bulk actions and CSV export. When the service cannot answer, the unnarrowed list comes from this device.
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
-import { Button, Card, TextField, space } from '../../../../components';
+import { Button, Card, space } from '../../../../components';
 import {
   failure,
   LoadMore,
@@ -13,6 +13,7 @@ import {
   ensureOrderStyles,
   OrdersGate,
 } from '../../../../components/orders';
+import { ColumnPanel, ListSearch, SavedOnDevice, useListView } from '../../../../components/lists';
 import { OfflineSalesBanner } from '../../../../components/sync/OfflineSalesBanner';
 import { orderAPI } from '../../../../services/api';
 import {
@@ -27,25 +28,32 @@ import {
   isNarrowed,
   listPage,
   listParams,
+  nextSortField,
   ORDER_FILTERS,
   orderMetrics,
   ordersCsv,
   SEARCH_DELAY_MS,
+  SORT_LABELS,
   sortOrders,
   toggleSort,
-  type ColumnSetting,
   type DateRange,
   type OrderFilter,
-  type SortState,
   type TabQuery,
 } from '../../../../services/orders';
 import type { Order } from '../../../../services/records';
 import { cachedOrders, hydrateAll } from '../../../../services/sync';
 import { useResponsive } from '../../../../stores/responsive';
-import { ColumnPanel } from './components/ColumnPanel';
 import { OrderRows } from './components/OrderRows';
 
 ensureOrderStyles();
+
+const ORDER_LIST_VIEW = {
+  columns: DEFAULT_COLUMNS,
+  sort: DEFAULT_SORT,
+  toggleSort,
+  sortLabels: SORT_LABELS,
+  nextSortField,
+};
 
 function useDebounced(value: string, ms: number): string {
   const [settled, setSettled] = useState(value);
@@ -65,10 +73,8 @@ function OrdersScreenBody() {
   const [range, setRange] = useState<DateRange>('all');
   const [searchText, setSearchText] = useState(() => params.get('q') ?? '');
   const search = useDebounced(searchText, SEARCH_DELAY_MS).trim();
-  const [sort, setSort] = useState<SortState>(DEFAULT_SORT);
-  const [columns, setColumns] = useState<ColumnSetting[]>(() => DEFAULT_COLUMNS.map((c) => ({ ...c })));
-  const [panelOpen, setPanelOpen] = useState(false);
-  const [selected, setSelected] = useState<Set<string>>(new Set());
+  const view = useListView(ORDER_LIST_VIEW);
+  const { sort, selected, clearSelection: clear } = view;
 
   const query = useMemo<TabQuery>(() => ({ filter, search, range, bucket }), [filter, search, range, bucket]);
   const fetchPage = useCallback(
@@ -101,7 +107,7 @@ function OrdersScreenBody() {
   function chooseFilter(key: OrderFilter) {
     setBucket(null);
     setFilter(key);
-    setSelected(new Set());
+    clear();
   }
 
   function exportCsv() {
@@ -120,7 +126,7 @@ function OrdersScreenBody() {
       return;
     }
     const results = await Promise.allSettled(ids.map((id) => orderAPI[action](id)));
-    setSelected(new Set());
+    clear();
     load();
     if (results.some((r) => r.status === 'rejected')) {
       failure(
@@ -130,7 +136,6 @@ function OrdersScreenBody() {
     }
   }
 
-  const allSelected = shown.length > 0 && shown.every((o) => selected.has(o._id));
   const figures = [
     { label: 'Orders', value: metrics.orders.toLocaleString('en-KE') },
     { label: 'Items ordered', value: metrics.itemsOrdered.toLocaleString('en-KE') },
@@ -193,7 +198,7 @@ function OrdersScreenBody() {
                   aria-pressed={range === r.key}
                   onClick={() => {
                     setRange(r.key);
-                    setSelected(new Set());
+                    clear();
                   }}
                 >
                   {r.label}
@@ -202,28 +207,13 @@ function OrdersScreenBody() {
             </div>
           </div>
           <div className="ol-search">
-            <TextField
-              label="Search orders"
-              labelHidden
-              placeholder="Search orders"
-              type="search"
-              value={searchText}
-              onChange={setSearchText}
-            />
+            <ListSearch label="Search orders" value={searchText} onChange={setSearchText} />
           </div>
-          <Button variant="secondary" size="sm" onClick={() => setPanelOpen(true)}>
+          <Button variant="secondary" size="sm" onClick={view.openPanel}>
             Columns and sort
           </Button>
         </div>
-        {list.fromCache ? (
-          <p
-            className="ol-subdued"
-            style={{ margin: 0, padding: `${space[2]}px ${space[4]}px` }}
-            role="status"
-          >
-            Showing orders saved on this device.
-          </p>
-        ) : null}
+        {list.fromCache ? <SavedOnDevice>Showing orders saved on this device.</SavedOnDevice> : null}
         {selected.size > 0 ? (
           <div
             style={{
@@ -234,26 +224,13 @@ function OrdersScreenBody() {
             }}
           >
             <span>{selected.size} selected</span>
-            <Button variant="plain" size="sm" onClick={() => setSelected(new Set())}>
+            <Button variant="plain" size="sm" onClick={clear}>
               Deselect all
             </Button>
           </div>
         ) : null}
         <OrderRows
-          rows={shown}
-          columns={columns}
-          sort={sort}
-          onSortBy={(field) => setSort((s) => toggleSort(s, field))}
-          selected={selected}
-          onSelect={(id, on) =>
-            setSelected((s) => {
-              const next = new Set(s);
-              if (on) next.add(id);
-              else next.delete(id);
-              return next;
-            })
-          }
-          onSelectAll={() => setSelected(allSelected ? new Set() : new Set(shown.map((o) => o._id)))}
+          table={view.table(shown)}
           onOpen={(id) => navigate(`/order/${id}`)}
           loading={list.loading}
           failed={list.failed}
@@ -276,14 +253,7 @@ function OrdersScreenBody() {
         ) : null}
       </Card>
 
-      <ColumnPanel
-        open={panelOpen}
-        onOpenChange={setPanelOpen}
-        columns={columns}
-        onColumns={setColumns}
-        sort={sort}
-        onSort={setSort}
-      />
+      <ColumnPanel {...view.panel} />
     </main>
   );
 }

@@ -2,7 +2,9 @@
 // A barcode scanned on this screen opens the product it names.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { Button, Card, space, Spinner, TextField, toast } from '../../../../components';
+import { Button, Card, Spinner, toast } from '../../../../components';
+import { ColumnPanel, ListSearch, SavedOnDevice, useListView } from '../../../../components/lists';
+import { downloadCsv } from '../../../../services/orders/csv';
 import { findByCode } from '../../../../services/scanner/findByCode';
 import { playScanFeedback } from '../../../../services/scanner/sounds';
 import { useBarcodeScanner } from '../../../../services/scanner/useBarcodeScanner';
@@ -11,18 +13,17 @@ import {
   DEFAULT_COLUMNS,
   DEFAULT_SORT,
   displayedProducts,
+  nextSortField,
   exportRows,
   productMetrics,
   productsCsv,
+  SORT_LABELS,
   STATUS_FILTERS,
   toggleSort,
-  type ColumnSetting,
-  type SortState,
 } from '../../../../services/products';
 import { useSyncedTable } from '../../../../services/sync';
 import { useAuthStore } from '../../../../stores/auth';
 import { useResponsive } from '../../../../stores/responsive';
-import { ColumnPanel } from './components/ColumnPanel';
 import { MetricCards } from './components/MetricCards';
 import { ProductRows } from './components/ProductRows';
 import { ensureProductListStyles } from './components/styles';
@@ -30,26 +31,21 @@ import { useProductList } from './lib/useProductList';
 
 ensureProductListStyles();
 
-function download(text: string, name: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: 'text/csv;charset=utf-8' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
-}
+const PRODUCT_LIST_VIEW = {
+  columns: DEFAULT_COLUMNS,
+  sort: DEFAULT_SORT,
+  toggleSort,
+  sortLabels: SORT_LABELS,
+  nextSortField,
+};
 
 export default function ProductsScreen() {
   const navigate = useNavigate();
   const { isMobile } = useResponsive();
   const [status, setStatus] = useState('all');
   const [query, setQuery] = useState('');
-  const [sort, setSort] = useState<SortState>(DEFAULT_SORT);
-  const [columns, setColumns] = useState<ColumnSetting[]>(() => DEFAULT_COLUMNS.map((c) => ({ ...c })));
-  const [panelOpen, setPanelOpen] = useState(false);
-  const [selected, setSelected] = useState<Set<string>>(new Set());
+  const view = useListView(PRODUCT_LIST_VIEW);
+  const { sort, selected, clearSelection: clear } = view;
   const list = useProductList(status);
   const local = useSyncedTable('products');
   const shopCurrency = useAuthStore((s) => {
@@ -92,7 +88,7 @@ export default function ProductsScreen() {
   function exportCsv() {
     const rows = exportRows(shown, selected);
     if (rows.length === 0) return;
-    download(productsCsv(rows, list.categoryNames), csvFileName(new Date()));
+    downloadCsv(productsCsv(rows, list.categoryNames), csvFileName(new Date()));
   }
 
   return (
@@ -123,7 +119,7 @@ export default function ProductsScreen() {
                 aria-pressed={status === f.value}
                 onClick={() => {
                   setStatus(f.value);
-                  setSelected(new Set());
+                  clear();
                 }}
               >
                 {f.label}
@@ -131,43 +127,15 @@ export default function ProductsScreen() {
             ))}
           </div>
           <div className="pl-search">
-            <TextField
-              label="Search products"
-              labelHidden
-              placeholder="Search products"
-              type="search"
-              value={query}
-              onChange={setQuery}
-            />
+            <ListSearch label="Search products" value={query} onChange={setQuery} />
           </div>
-          <Button variant="secondary" onClick={() => setPanelOpen(true)}>
+          <Button variant="secondary" onClick={view.openPanel}>
             Columns and sort
           </Button>
         </div>
-        {list.fromCache ? (
-          <p
-            className="pl-subdued"
-            style={{ margin: 0, padding: `${space[2]}px ${space[4]}px` }}
-            role="status"
-          >
-            Showing products saved on this device.
-          </p>
-        ) : null}
+        {list.fromCache ? <SavedOnDevice>Showing products saved on this device.</SavedOnDevice> : null}
         <ProductRows
-          rows={shown}
-          columns={columns}
-          sort={sort}
-          onSortBy={(field) => setSort((s) => toggleSort(s, field))}
-          selected={selected}
-          onSelect={(id, on) =>
-            setSelected((s) => {
-              const next = new Set(s);
-              if (on) next.add(id);
-              else next.delete(id);
-              return next;
-            })
-          }
-          onSelectAll={(on) => setSelected(on ? new Set(shown.map((p) => p._id)) : new Set())}
+          table={view.table(shown)}
           categoryNames={list.categoryNames}
           onOpen={open}
           loading={list.loading}
@@ -182,14 +150,7 @@ export default function ProductsScreen() {
         </div>
       </Card>
 
-      <ColumnPanel
-        open={panelOpen}
-        onOpenChange={setPanelOpen}
-        columns={columns}
-        onColumns={setColumns}
-        sort={sort}
-        onSort={setSort}
-      />
+      <ColumnPanel {...view.panel} />
     </main>
   );
 }

@@ -1,7 +1,8 @@
 // Up to ten images; the first is the cover. Tiles are dragged into order; "Make cover" does what a
 // long press does on a touch screen.
-import { useRef, useState } from 'react';
+import { useRef } from 'react';
 import { Badge, Card, space } from '../../../../components';
+import { useDragReorder } from '../../../../components/lists';
 import { ALLOWED_TYPES, moveItem, type ImageItem } from '../../../../services/products';
 import { MAX_IMAGES } from '../lib/uploads';
 
@@ -16,11 +17,10 @@ const LONG_PRESS_MS = 500;
 
 export function MediaCard({ images, onChange, onPick, busy }: MediaCardProps) {
   const input = useRef<HTMLInputElement | null>(null);
-  const [dragging, setDragging] = useState<number | null>(null);
-  const [over, setOver] = useState<number | null>(null);
   const press = useRef<ReturnType<typeof setTimeout> | null>(null);
   const canDrag = images.length >= 2 && !busy;
   const remaining = MAX_IMAGES - images.length;
+  const drag = useDragReorder((from, to) => onChange(moveItem(images, from, to)), canDrag);
 
   const makeCover = (index: number) => onChange(moveItem(images, index, 0));
   const endPress = () => {
@@ -39,24 +39,7 @@ export function MediaCard({ images, onChange, onPick, busy }: MediaCardProps) {
             key={image.key}
             role="listitem"
             className="pe-tile"
-            data-over={over === index}
-            draggable={canDrag}
-            onDragStart={() => setDragging(index)}
-            onDragOver={(e) => {
-              if (!canDrag) return;
-              e.preventDefault();
-              setOver(index);
-            }}
-            onDragEnd={() => {
-              setDragging(null);
-              setOver(null);
-            }}
-            onDrop={(e) => {
-              e.preventDefault();
-              if (canDrag && dragging !== null) onChange(moveItem(images, dragging, index));
-              setDragging(null);
-              setOver(null);
-            }}
+            {...drag(index)}
             onPointerDown={() => {
               if (index === 0 || busy) return;
               press.current = setTimeout(() => makeCover(index), LONG_PRESS_MS);

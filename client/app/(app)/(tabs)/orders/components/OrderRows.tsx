@@ -1,6 +1,7 @@
 // The order rows: a table with the chosen columns on wide screens, cards on phones.
 import type { ReactNode } from 'react';
-import { EmptyState, ErrorState, Skeleton, space } from '../../../../../components';
+import { EmptyState } from '../../../../../components';
+import { ListState, ListTable, type ListTableBinding } from '../../../../../components/lists';
 import { SpecBadge } from '../../../../../components/orders';
 import {
   etimsBadge,
@@ -18,18 +19,11 @@ import {
   type ColumnKey,
   type ColumnSetting,
   type SortField,
-  type SortState,
 } from '../../../../../services/orders';
 import type { Order } from '../../../../../services/records';
 
 export interface OrderRowsProps {
-  rows: Order[];
-  columns: ColumnSetting[];
-  sort: SortState;
-  onSortBy: (field: SortField) => void;
-  selected: ReadonlySet<string>;
-  onSelect: (id: string, on: boolean) => void;
-  onSelectAll: () => void;
+  table: ListTableBinding<Order, ColumnSetting, SortField>;
   onOpen: (id: string) => void;
   loading: boolean;
   failed: boolean;
@@ -90,104 +84,52 @@ function cell(key: ColumnKey, o: Order, onOpen: (id: string) => void): ReactNode
 }
 
 export function OrderRows(props: OrderRowsProps) {
-  const { rows, loading, failed, onRetry, narrowed, search } = props;
-  if (loading && rows.length === 0)
-    return (
-      <div
-        style={{ padding: space[4], display: 'flex', flexDirection: 'column', gap: space[3] }}
-        aria-busy="true"
-      >
-        {Array.from({ length: 5 }, (_, i) => (
-          <Skeleton key={i} height={40} />
-        ))}
-      </div>
-    );
-  if (failed)
-    return (
-      <ErrorState
-        message={
+  const { table, loading, failed, onRetry, narrowed, search } = props;
+  return (
+    <ListState
+      loading={loading}
+      count={table.rows.length}
+      failure={
+        failed ? (
           <>
             Unable to load orders
             <br />
             <span className="ol-subdued">Check your connection and try again.</span>
           </>
-        }
-        onRetry={onRetry}
-      />
-    );
-  if (rows.length === 0)
-    return narrowed ? (
-      <EmptyState title="No matching orders">
-        {search ? `No orders matching “${search}”` : 'Try changing your filters or date range.'}
-      </EmptyState>
-    ) : (
-      <EmptyState title="No orders yet">
-        When customers purchase your products, orders will appear here.
-      </EmptyState>
-    );
-  return props.compact ? <Cards {...props} /> : <Table {...props} />;
-}
-
-function Table({ rows, columns, sort, onSortBy, selected, onSelect, onSelectAll, onOpen }: OrderRowsProps) {
-  const visible = columns.filter((c) => c.visible);
-  const allOn = rows.length > 0 && rows.every((r) => selected.has(r._id));
-  return (
-    <div style={{ overflowX: 'auto' }}>
-      <table className="ol-table" aria-label="Orders">
-        <thead>
-          <tr>
-            <th scope="col" style={{ width: space[7] }}>
-              <input type="checkbox" aria-label="Select all orders" checked={allOn} onChange={onSelectAll} />
-            </th>
-            {visible.map((c) => {
-              const field = c.sort;
-              const current = field !== undefined && sort.field === field;
-              return (
-                <th
-                  key={c.key}
-                  scope="col"
-                  aria-sort={current ? (sort.direction === 'asc' ? 'ascending' : 'descending') : undefined}
-                >
-                  {field ? (
-                    <button type="button" className="ol-sort" onClick={() => onSortBy(field)}>
-                      {c.label}
-                      {current ? (sort.direction === 'asc' ? ' ↑' : ' ↓') : ''}
-                    </button>
-                  ) : (
-                    c.label
-                  )}
-                </th>
-              );
-            })}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((o) => (
-            <tr
-              key={o._id}
-              onClick={() => onOpen(o._id)}
-              className={isCancelled(o) ? 'ol-struck' : undefined}
-            >
-              <td onClick={(e) => e.stopPropagation()}>
-                <input
-                  type="checkbox"
-                  aria-label={`Select order ${numberOf(o)}`}
-                  checked={selected.has(o._id)}
-                  onChange={(e) => onSelect(o._id, e.target.checked)}
-                />
-              </td>
-              {visible.map((c) => (
-                <td key={c.key}>{cell(c.key, o, onOpen)}</td>
-              ))}
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    </div>
+        ) : null
+      }
+      onRetry={onRetry}
+      empty={
+        narrowed ? (
+          <EmptyState title="No matching orders">
+            {search ? `No orders matching “${search}”` : 'Try changing your filters or date range.'}
+          </EmptyState>
+        ) : (
+          <EmptyState title="No orders yet">
+            When customers purchase your products, orders will appear here.
+          </EmptyState>
+        )
+      }
+    >
+      {props.compact ? (
+        <Cards {...props} />
+      ) : (
+        <ListTable
+          {...table}
+          label="Orders"
+          classPrefix="ol"
+          selectAllLabel="Select all orders"
+          selectLabel={(o) => `Select order ${numberOf(o)}`}
+          cell={(c, o) => cell(c.key, o, props.onOpen)}
+          onOpen={props.onOpen}
+          rowClassName={(o) => (isCancelled(o) ? 'ol-struck' : undefined)}
+        />
+      )}
+    </ListState>
   );
 }
 
-function Cards({ rows, onOpen, selected, onSelect }: OrderRowsProps) {
+function Cards({ table: { rows, selected, onSelect }, onOpen }: OrderRowsProps) {
   return (
     <ul className="ol-cards" aria-label="Orders">
       {rows.map((o) => {

@@ -1,6 +1,7 @@
 // The product rows: a table on wide screens, a list of cards on phones.
 import type { ReactNode } from 'react';
-import { Badge, EmptyState, ErrorState, Skeleton } from '../../../../../components';
+import { Badge, EmptyState } from '../../../../../components';
+import { ListState, ListTable, type ListTableBinding } from '../../../../../components/lists';
 import { productImage } from '../../../../../services/money';
 import {
   categoryOf,
@@ -10,19 +11,13 @@ import {
   statusBadge,
   type ColumnKey,
   type ColumnSetting,
-  type SortState,
+  type SortField,
 } from '../../../../../services/products';
 import type { Product } from '../../../../../services/records';
 import { space } from '../../../../../components/theme/tokens';
 
 export interface ProductRowsProps {
-  rows: Product[];
-  columns: ColumnSetting[];
-  sort: SortState;
-  onSortBy: (field: NonNullable<ColumnSetting['sort']>) => void;
-  selected: ReadonlySet<string>;
-  onSelect: (id: string, on: boolean) => void;
-  onSelectAll: (on: boolean) => void;
+  table: ListTableBinding<Product, ColumnSetting, SortField>;
   categoryNames: ReadonlyMap<string, string>;
   onOpen: (id: string) => void;
   loading: boolean;
@@ -83,127 +78,62 @@ function cell(
 }
 
 export function ProductRows(props: ProductRowsProps) {
-  const { rows, loading, error, onRetry, searching } = props;
-  if (loading && rows.length === 0)
-    return (
-      <div
-        style={{ padding: space[4], display: 'flex', flexDirection: 'column', gap: space[3] }}
-        aria-busy="true"
-      >
-        {Array.from({ length: 5 }, (_, i) => (
-          <Skeleton key={i} height={40} />
-        ))}
-      </div>
-    );
-  if (error)
-    return (
-      <ErrorState
-        message={
+  const { table, loading, error, onRetry, searching, categoryNames, shopCurrency, onOpen } = props;
+  return (
+    <ListState
+      loading={loading}
+      count={table.rows.length}
+      failure={
+        error ? (
           <>
             {error}
             <br />
             Check your connection and try again.
           </>
-        }
-        onRetry={onRetry}
-      />
-    );
-  if (rows.length === 0)
-    return searching ? (
-      <EmptyState title="No products found">Try another search.</EmptyState>
-    ) : (
-      <EmptyState title="No products yet">Add your first product to start selling.</EmptyState>
-    );
-  return props.compact ? <Cards {...props} /> : <Table {...props} />;
-}
-
-function Table({
-  rows,
-  columns,
-  sort,
-  onSortBy,
-  selected,
-  onSelect,
-  onSelectAll,
-  categoryNames,
-  onOpen,
-  shopCurrency,
-}: ProductRowsProps) {
-  const visible = columns.filter((c) => c.visible);
-  const allOn = rows.length > 0 && rows.every((r) => selected.has(r._id));
-  return (
-    <div style={{ overflowX: 'auto' }}>
-      <table className="pl-table" aria-label="Products">
-        <thead>
-          <tr>
-            <th scope="col" style={{ width: space[7] }}>
-              <input
-                type="checkbox"
-                aria-label="Select all products"
-                checked={allOn}
-                onChange={(e) => onSelectAll(e.target.checked)}
-              />
-            </th>
-            {visible.map((c) => {
-              const field = c.sort;
-              const current = field !== undefined && sort.field === field;
-              return (
-                <th
-                  key={c.key}
-                  scope="col"
-                  aria-sort={current ? (sort.direction === 'asc' ? 'ascending' : 'descending') : undefined}
-                >
-                  {field ? (
-                    <button type="button" className="pl-sort" onClick={() => onSortBy(field)}>
-                      {c.label}
-                      {current ? (sort.direction === 'asc' ? ' ↑' : ' ↓') : ''}
-                    </button>
-                  ) : (
-                    c.label
-                  )}
-                </th>
-              );
-            })}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((p) => (
-            <tr key={p._id} onClick={() => onOpen(p._id)}>
-              <td onClick={(e) => e.stopPropagation()}>
-                <input
-                  type="checkbox"
-                  aria-label={`Select ${p.title ?? 'product'}`}
-                  checked={selected.has(p._id)}
-                  onChange={(e) => onSelect(p._id, e.target.checked)}
-                />
-              </td>
-              {visible.map((c) => (
-                <td key={c.key}>
-                  {c.key === 'product' ? (
-                    <a
-                      href={`/product/${p._id}`}
-                      onClick={(e) => {
-                        e.preventDefault();
-                        onOpen(p._id);
-                      }}
-                      style={{ color: 'inherit', textDecoration: 'none' }}
-                    >
-                      {cell(c.key, p, categoryNames, shopCurrency)}
-                    </a>
-                  ) : (
-                    cell(c.key, p, categoryNames, shopCurrency)
-                  )}
-                </td>
-              ))}
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    </div>
+        ) : null
+      }
+      onRetry={onRetry}
+      empty={
+        searching ? (
+          <EmptyState title="No products found">Try another search.</EmptyState>
+        ) : (
+          <EmptyState title="No products yet">Add your first product to start selling.</EmptyState>
+        )
+      }
+    >
+      {props.compact ? (
+        <Cards {...props} />
+      ) : (
+        <ListTable
+          {...table}
+          label="Products"
+          classPrefix="pl"
+          selectAllLabel="Select all products"
+          selectLabel={(p) => `Select ${p.title ?? 'product'}`}
+          cell={(c, p) =>
+            c.key === 'product' ? (
+              <a
+                href={`/product/${p._id}`}
+                onClick={(e) => {
+                  e.preventDefault();
+                  onOpen(p._id);
+                }}
+                style={{ color: 'inherit', textDecoration: 'none' }}
+              >
+                {cell(c.key, p, categoryNames, shopCurrency)}
+              </a>
+            ) : (
+              cell(c.key, p, categoryNames, shopCurrency)
+            )
+          }
+          onOpen={onOpen}
+        />
+      )}
+    </ListState>
   );
 }
 
-function Cards({ rows, onOpen, categoryNames, shopCurrency }: ProductRowsProps) {
+function Cards({ table: { rows }, onOpen, categoryNames, shopCurrency }: ProductRowsProps) {
   return (
     <ul className="pl-cards" aria-label="Products">
       {rows.map((p) => (

@@ -32,9 +32,6 @@ export function ensureProductListStyles(): void {
 .pl-critical{color:${colors.error};}
 .pl-subdued{color:${colors.textSubdued};}
 .pl-footer{display:flex;justify-content:center;padding:${px(space[4])};}
-.pl-columns{display:flex;flex-direction:column;gap:${px(space[1])};min-width:240px;}
-.pl-column{display:flex;align-items:center;gap:${px(space[2])};padding:${px(space[1])} ${px(space[2])};border-radius:${px(radii.sm)};background:${colors.background};cursor:grab;}
-.pl-column[data-over='true']{outline:2px solid ${colors.primary};}
 .pl-cards{list-style:none;margin:0;padding:0;}
 .pl-card{display:flex;gap:${px(space[3])};align-items:center;padding:${px(space[3])} ${px(space[4])};border-bottom:1px solid ${colors.border};cursor:pointer;}
 .pl-card-main{flex:1;min-width:0;display:flex;flex-direction:column;gap:${px(space[1])};}
