@@ -1,7 +1,7 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { TestBrowser } from '../fixtures/browser';
-import { addProduct, openTill, sheet, shot, startTenderRig, type TenderRig } from './helpers';
+import { addProduct, openTill, sheet, shot, startPrinter, startTenderRig, type TenderRig } from './helpers';
 
 const DRAWER_KICK = Buffer.from([0x1b, 0x70]);
 
@@ -213,6 +213,74 @@ describe('the road of a sale through the till and the tender sheet', () => {
     });
     expect(await done.getByLabel('Amount paid').innerText()).toBe('Ksh 592');
     await done.getByRole('button', { name: 'Copy receipt link' }).waitFor();
+  });
+
+  it('holds a B2B sale whose answer was lost and confirms it on the same key, recorded once', async () => {
+    tb = await rig.open();
+    const { page } = tb;
+    await ringUp(page);
+    const dlg = sheet(page);
+    await dlg.getByRole('button', { name: /^Cash/ }).click();
+    await dlg.getByRole('button', { name: 'Exact' }).click();
+    await dlg.getByText('Business sale (B2B)').click();
+    await dlg.getByLabel('KRA PIN').fill('A123456789Z');
+    // The service records the sale, but its answer never reaches the till.
+    const keys: string[] = [];
+    await page.route('**/pos/sale', async (route) => {
+      keys.push((route.request().postDataJSON() as { client_uuid: string }).client_uuid);
+      await route.fetch();
+      await route.abort('connectionreset');
+    });
+    await dlg.getByRole('button', { name: /^Confirm cash/ }).click();
+    const held = dlg.getByRole('region', { name: 'Confirming the sale' });
+    await held.getByText(/^Confirming the sale/).waitFor();
+    await shot(page, 'tender-held');
+    expect(await dlg.getByRole('button', { name: 'Close' }).isDisabled()).toBe(true);
+    await page.unroute('**/pos/sale');
+    const again = page.waitForRequest((r) => r.url().endsWith('/pos/sale'));
+    await held.getByRole('button', { name: 'Try again' }).click();
+    keys.push(((await again).postDataJSON() as { client_uuid: string }).client_uuid);
+    await successOf(page).waitFor();
+    expect(new Set(keys).size).toBe(1);
+    const recorded = (await allOrders()).filter((o) => o.tax_id === 'A123456789Z');
+    expect(recorded).toHaveLength(1);
+  });
+
+  it('prints through the dialog in a plain browser, and says so when the printer cannot be reached', async () => {
+    const closed = await startPrinter();
+    await closed.close();
+    for (const host of [false, true]) {
+      tb = await rig.open({
+        host,
+        printer: {
+          enabled: true,
+          transport: 'lan',
+          host: '127.0.0.1',
+          port: closed.port,
+          autoPrintOnSale: true,
+        },
+      });
+      const { page } = tb;
+      await ringUp(page);
+      await payCash(page, 'Exact');
+      const done = successOf(page);
+      await done.waitFor();
+      const frame = page.locator('iframe[title="Print"]');
+      await frame.waitFor({ state: 'attached', timeout: 10_000 });
+      const doc = await frame.evaluate((f: HTMLIFrameElement) => ({
+        title: f.contentDocument?.title ?? '',
+        html: f.contentDocument?.documentElement.outerHTML ?? '',
+      }));
+      expect(doc.title).toMatch(/^Receipt OFF-/);
+      expect(doc.html).toContain('@page{size:80mm auto;margin:0}');
+      expect(doc.html).toContain('Sugar 1kg');
+      const notice = done.getByText('Could not reach printer (127.0.0.1). Opened print dialog instead.');
+      if (host) await notice.waitFor();
+      else expect(await notice.count()).toBe(0);
+      expect(tb.offLoopback).toEqual([]);
+      await tb.close();
+    }
+    tb = undefined;
   });
 
   it('refuses a B2B sale with a KRA PIN offline with its text, and records it once reconnected', async () => {
