@@ -11,6 +11,13 @@ interface OrderReply {
   etims_sync_status?: string;
 }
 
+/** The cells of one exported line: every cell quoted, inner quotes doubled. */
+const cells = (line: string) =>
+  line
+    .slice(1, -1)
+    .split('","')
+    .map((c) => c.replace(/""/g, '"'));
+
 describe('orders screens against the local cloud', () => {
   let shop: OrdersShop;
 
@@ -66,6 +73,42 @@ describe('orders screens against the local cloud', () => {
     const lines = readFileSync(await download.path(), 'utf8').split('\n');
     expect(lines[0]).toBe('"Order","Date","Customer","Total","Payment","Fulfillment","Items","Status"');
     expect(lines.slice(1).map((l) => l.split(',')[0])).toEqual([`"${numbers[0]}"`, `"${numbers[1]}"`]);
+
+    // The file's own columns: the customer dragged first, date and the statuses left out, the eTIMS
+    // status added. The choice stays for the next export from the menu.
+    await tb.page.getByRole('button', { name: 'Export' }).click();
+    await tb.page.getByRole('menuitem', { name: 'Choose export columns' }).click();
+    const panel = tb.page.getByRole('dialog', { name: 'Export columns' });
+    const columns = panel.getByRole('list', { name: 'Export columns' }).getByRole('listitem');
+    for (const name of ['Date', 'Payment', 'Fulfillment', 'Items', 'Status', 'eTIMS status'])
+      await panel.getByRole('checkbox', { name, exact: true }).click();
+    await columns.nth(2).dragTo(columns.nth(0));
+    expect(
+      (await columns.allInnerTexts()).slice(0, 3).map((t) => t.replace(/[^\p{L} ]/gu, '').trim()),
+    ).toEqual(['Customer', 'Order', 'Date']);
+    await look(tb.page, 'orders-export-columns');
+    const chosen = await Promise.all([
+      tb.page.waitForEvent('download'),
+      panel.getByRole('button', { name: 'Export as CSV' }).click(),
+    ]).then(async ([d]) => readFileSync(await d.path(), 'utf8').split('\n'));
+    await panel.waitFor({ state: 'detached' });
+    expect(chosen[0]).toBe('"Customer","Order","Total","eTIMS status"');
+    const standard = lines.slice(1).map(cells);
+    const expected = await Promise.all(
+      standard.map(async ([number, , customer, total]) => {
+        const href = await table.getByRole('link', { name: number, exact: true }).getAttribute('href');
+        const order = await shop.call<OrderReply>(href?.replace('/order/', '/orders/') ?? '');
+        return [customer, number, total, order.etims_sync_status ?? ''];
+      }),
+    );
+    expect(chosen.slice(1).map(cells)).toEqual(expected);
+
+    await tb.page.getByRole('button', { name: 'Export' }).click();
+    const [again] = await Promise.all([
+      tb.page.waitForEvent('download'),
+      tb.page.getByRole('menuitem', { name: 'Export as CSV' }).click(),
+    ]);
+    expect(readFileSync(await again.path(), 'utf8').split('\n')).toEqual(chosen);
   });
 
   it('opens an order with a failed eTIMS receipt, retries it and then shows the receipt with a local QR code', async () => {

@@ -18,9 +18,11 @@ import { OfflineSalesBanner } from '../../../../components/sync/OfflineSalesBann
 import { orderAPI } from '../../../../services/api';
 import {
   cacheServes,
+  chosenExportColumns,
   csvFileName,
   DATE_RANGES,
   DEFAULT_COLUMNS,
+  DEFAULT_EXPORT_COLUMNS,
   DEFAULT_SORT,
   downloadCsv,
   exportSelection,
@@ -37,12 +39,14 @@ import {
   sortOrders,
   toggleSort,
   type DateRange,
+  type ExportColumn,
   type OrderFilter,
   type TabQuery,
 } from '../../../../services/orders';
 import type { Order } from '../../../../services/records';
 import { cachedOrders, hydrateAll } from '../../../../services/sync';
 import { useResponsive } from '../../../../stores/responsive';
+import { ExportPanel } from './components/ExportPanel';
 import { OrderRows } from './components/OrderRows';
 
 ensureOrderStyles();
@@ -75,6 +79,11 @@ function OrdersScreenBody() {
   const search = useDebounced(searchText, SEARCH_DELAY_MS).trim();
   const view = useListView(ORDER_LIST_VIEW);
   const { sort, selected, clearSelection: clear } = view;
+  // Like the table's columns, the file's columns are kept while the screen is open.
+  const [exportColumns, setExportColumns] = useState<ExportColumn[]>(() =>
+    DEFAULT_EXPORT_COLUMNS.map((c) => ({ ...c })),
+  );
+  const [exportOpen, setExportOpen] = useState(false);
 
   const query = useMemo<TabQuery>(() => ({ filter, search, range, bucket }), [filter, search, range, bucket]);
   const fetchPage = useCallback(
@@ -110,13 +119,19 @@ function OrdersScreenBody() {
     clear();
   }
 
-  function exportCsv() {
+  /** True when the file was handed to the browser. */
+  function exportCsv(): boolean {
     const rows = exportSelection(shown, selected);
     if (rows.length === 0) {
       notice('No orders', 'There are no orders to export.', 'warning');
-      return;
+      return false;
     }
-    downloadCsv(ordersCsv(rows), csvFileName('orders', new Date()));
+    if (chosenExportColumns(exportColumns).length === 0) {
+      notice('No columns', 'Choose at least one column for the file.', 'warning');
+      return false;
+    }
+    downloadCsv(ordersCsv(rows, exportColumns), csvFileName('orders', new Date()));
+    return true;
   }
 
   async function bulk(action: 'archive' | 'cancel') {
@@ -151,7 +166,13 @@ function OrdersScreenBody() {
       <header className="ol-header">
         <h1>Orders</h1>
         <div className="ol-actions">
-          <Menu label="Export" entries={[{ label: 'Export as CSV', onSelect: exportCsv }]} />
+          <Menu
+            label="Export"
+            entries={[
+              { label: 'Export as CSV', onSelect: () => void exportCsv() },
+              { label: 'Choose export columns', onSelect: () => setExportOpen(true) },
+            ]}
+          />
           <Menu
             label="More actions"
             entries={[
@@ -254,6 +275,16 @@ function OrdersScreenBody() {
       </Card>
 
       <ColumnPanel {...view.panel} />
+      <ExportPanel
+        open={exportOpen}
+        onOpenChange={setExportOpen}
+        columns={exportColumns}
+        onColumns={setExportColumns}
+        tableColumns={view.columns}
+        onExport={() => {
+          if (exportCsv()) setExportOpen(false);
+        }}
+      />
     </main>
   );
 }
