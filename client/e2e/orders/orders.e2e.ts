@@ -34,7 +34,7 @@ describe('orders screens against the local cloud', () => {
   const firstOrders = async (limit = 5) =>
     (await shop.call<{ orders: OrderReply[]; total: number }>(`/orders?page=1&limit=${limit}`)).orders;
 
-  it('lists a page of 20, sends the chosen filter and exports the loaded rows as CSV', async () => {
+  it('lists a page of 20, sends the chosen filter and exports the loaded rows as CSV in the chosen columns', async () => {
     const tb = await shop.open();
     const queries = recordListQueries(tb.page);
     await tb.page.goto(`${shop.cloud.url}/orders`);
@@ -109,6 +109,23 @@ describe('orders screens against the local cloud', () => {
       tb.page.getByRole('menuitem', { name: 'Export as CSV' }).click(),
     ]);
     expect(readFileSync(await again.path(), 'utf8').split('\n')).toEqual(chosen);
+
+    // The table's own column choice carries over to the file on request.
+    await tb.page.getByRole('button', { name: 'Columns and sort' }).click();
+    const settings = tb.page.getByRole('dialog', { name: 'Columns' });
+    await settings.getByRole('checkbox', { name: 'Channel', exact: true }).click();
+    await tb.page.keyboard.press('Escape');
+    await table.getByRole('columnheader', { name: 'Channel' }).waitFor({ state: 'detached' });
+    await tb.page.getByRole('button', { name: 'Export' }).click();
+    await tb.page.getByRole('menuitem', { name: 'Choose export columns' }).click();
+    await panel.getByRole('button', { name: 'Same as table' }).click();
+    const [likeTable] = await Promise.all([
+      tb.page.waitForEvent('download'),
+      panel.getByRole('button', { name: 'Export as CSV' }).click(),
+    ]);
+    expect(readFileSync(await likeTable.path(), 'utf8').split('\n')[0]).toBe(
+      '"Order","Date","Customer","Total","Payment","Fulfillment","Items","Delivery status","Delivery method","Tags","eTIMS status"',
+    );
   });
 
   it('opens an order with a failed eTIMS receipt, retries it and then shows the receipt with a local QR code', async () => {
