@@ -89,8 +89,6 @@ export const DEFAULT_EXPORT_COLUMNS: readonly ExportColumn[] = [
   { key: 'etims_status', label: 'eTIMS status', visible: false },
 ];
 
-export const ORDER_CSV_HEADER = DEFAULT_EXPORT_COLUMNS.filter((c) => c.visible).map((c) => c.label);
-
 /** The file's columns, or none when every column was unticked. */
 export const chosenExportColumns = (columns: readonly ExportColumn[]) => columns.filter((c) => c.visible);
 
