@@ -1,7 +1,6 @@
 // Browser suite helpers for the shell: the harness page built with the client's public folder and
 // served on a loopback port (every screen path answers the page), and notifications written straight
 // into a private local cloud's database, which has no endpoint that creates them.
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
@@ -70,26 +69,18 @@ export async function startHarness(): Promise<Harness> {
   };
 }
 
-const sql = (text: string) => `'${text.replace(/'/g, "''")}'`;
-
-/** Writes an unread notification for the shop, as the service would on an event. */
-export function createNotification(dataDir: string, shop: string, fields: Record<string, unknown>): string {
-  const id = Array.from({ length: 24 }, () => Math.floor(Math.random() * 16).toString(16)).join('');
-  const now = new Date().toISOString();
-  const body = JSON.stringify({
-    _id: id,
-    read: false,
-    is_read: false,
-    created_at: now,
-    updated_at: now,
-    ...fields,
+/** Makes an unread notification for the shop through the local cloud's development hook. */
+export async function createNotification(
+  cloudUrl: string,
+  token: string,
+  fields: Record<string, unknown>,
+): Promise<string> {
+  const res = await fetch(`${cloudUrl}/dev/notifications`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
+    body: JSON.stringify(fields),
   });
-  const script = [
-    'BEGIN IMMEDIATE;',
-    `UPDATE shops SET clock = clock + 1 WHERE id = ${sql(shop)};`,
-    `INSERT INTO docs(shop, tbl, id, stamp, updated_at, created_at, deleted, body) VALUES(${sql(shop)}, 'notifications', ${sql(id)}, (SELECT clock FROM shops WHERE id = ${sql(shop)}), ${sql(now)}, ${sql(now)}, 0, ${sql(body)});`,
-    'COMMIT;',
-  ].join('\n');
-  execFileSync('sqlite3', ['-cmd', '.timeout 5000', path.join(dataDir, 'tendora.db')], { input: script });
-  return id;
+  if (!res.ok) throw new Error(`the local cloud refused the notification: ${res.status} ${await res.text()}`);
+  const record = (await res.json()) as { _id?: string };
+  return record._id ?? '';
 }

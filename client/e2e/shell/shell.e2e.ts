@@ -90,22 +90,25 @@ describe('navigation shell against the local cloud', () => {
     const page = await open(1280);
     const bell = page.getByRole('button', { name: /^Notifications/ });
     await bell.waitFor();
-    await expect.poll(() => bell.getAttribute('aria-label')).toBe('Notifications');
+    // The demo shop has unread notifications of its own: the bell must count one more.
+    const unread = async () =>
+      Number(/(\d+) unread/.exec((await bell.getAttribute('aria-label')) ?? '')?.[1] ?? 0);
+    await expect.poll(() => bell.getAttribute('aria-label')).toMatch(/^Notifications/);
+    await page.waitForTimeout(1_000);
+    const before = await unread();
     // A poll has just run at mount: the new notification must arrive by the next one.
-    createNotification(cloud.dataDir, session.seller._id, {
+    await createNotification(cloud.url, session.token, {
       type: 'order_update',
       title: 'New order TND-9001',
       body: 'Wanjiku paid KES 1,200',
     });
-    await expect
-      .poll(() => bell.getAttribute('aria-label'), { timeout: 35_000, interval: 500 })
-      .toBe('Notifications, 1 unread');
+    await expect.poll(unread, { timeout: 35_000, interval: 500 }).toBe(before + 1);
 
     await bell.click();
     await page.getByRole('button', { name: 'Unread: New order TND-9001' }).waitFor();
     await page.getByRole('button', { name: 'Unread: New order TND-9001' }).click();
     await expect.poll(() => new URL(page.url()).pathname).toBe('/notifications');
-    await expect.poll(() => bell.getAttribute('aria-label'), { timeout: 10_000 }).toBe('Notifications');
+    await expect.poll(unread, { timeout: 10_000 }).toBe(before);
   });
 
   it('keeps a dirty form on screen against the back button and links until Save or Discard', async () => {
