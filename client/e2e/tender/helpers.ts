@@ -33,8 +33,9 @@ function realTenderSheet(): Plugin {
   };
 }
 
-async function buildHarness(): Promise<string> {
-  const outDir = mkdtempSync(path.join(tmpdir(), 'tendora-tender-harness-'));
+export async function buildHarness(
+  outDir = mkdtempSync(path.join(tmpdir(), 'tendora-tender-harness-')),
+): Promise<string> {
   await build({
     configFile: false,
     root: path.join(here, 'harness'),

@@ -8,7 +8,15 @@ import { createRoot } from 'react-dom/client';
 import { createBrowserRouter, Outlet, RouterProvider, useLocation } from 'react-router-dom';
 import PointOfSaleScreen from '../../../app/(app)/pos/index';
 import { medianCashSale } from '../../../services/tender/bench';
+import { setForcedOffline } from '../../../services/sync';
 import { useAuthStore } from '../../../stores/auth';
+
+// In the desktop host the page cannot be given an init script, so the cloud's address comes along
+// in the first address and is kept for the rest of the run.
+const cloudParam = new URLSearchParams(location.search).get('cloud');
+if (cloudParam) sessionStorage.setItem('tender.cloud', cloudParam);
+const cloud = cloudParam ?? sessionStorage.getItem('tender.cloud');
+if (cloud) globalThis.__TENDORA_TEST_SERVICE_HOST__ = cloud;
 
 function Signed() {
   const ready = useAuthStore((s) => s.isReady);
@@ -43,6 +51,9 @@ createRoot(container).render(<RouterProvider router={router} />);
 declare global {
   interface Window {
     tendoraBench?: { medianCashSale: typeof medianCashSale };
+    /** The offline-mode switch, for cutting the network where the browser cannot be told to. */
+    tendoraHarness?: { setForcedOffline: typeof setForcedOffline };
   }
 }
 window.tendoraBench = { medianCashSale };
+window.tendoraHarness = { setForcedOffline };
