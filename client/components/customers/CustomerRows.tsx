@@ -1,6 +1,7 @@
 // The customer rows: a table with sortable headers on wide screens, cards on phones. Selection boxes
 // appear only where a bulk action is possible.
-import { Badge, EmptyState, ErrorState, Skeleton, fontSizes, space } from '../index';
+import { Badge, EmptyState, fontSizes } from '../index';
+import { ListState } from '../lists';
 import {
   displayName,
   initials,
@@ -71,20 +72,21 @@ function SortHeader({
 const ordersText = (n: number) => `${n} ${n === 1 ? 'order' : 'orders'}`;
 
 export function CustomerRows(p: CustomerRowsProps) {
-  if (p.loading && p.rows.length === 0)
-    return (
-      <div
-        style={{ padding: space[4], display: 'flex', flexDirection: 'column', gap: space[3] }}
-        aria-busy="true"
-      >
-        {Array.from({ length: 5 }, (_, i) => (
-          <Skeleton key={i} height={40} />
-        ))}
-      </div>
-    );
-  if (p.error && p.rows.length === 0) return <ErrorState message={p.error} onRetry={p.onRetry} />;
-  if (p.rows.length === 0) return <EmptyState title={p.empty.title}>{p.empty.text}</EmptyState>;
+  return (
+    <ListState
+      loading={p.loading}
+      count={p.rows.length}
+      // Rows kept from an earlier load stay on screen when a reload fails.
+      failure={p.rows.length === 0 ? p.error : null}
+      onRetry={p.onRetry}
+      empty={<EmptyState title={p.empty.title}>{p.empty.text}</EmptyState>}
+    >
+      <Rows {...p} />
+    </ListState>
+  );
+}
 
+function Rows(p: CustomerRowsProps) {
   const allSelected = p.rows.every((c) => p.selected.has(c._id));
   const box = (c: Customer) =>
     p.selectable ? (

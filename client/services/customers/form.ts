@@ -123,6 +123,12 @@ export function contactFormOf(c: Customer): ContactForm {
 }
 
 /** The contact card's update; an empty PIN is sent empty so the stored one is cleared. */
+/** The contact form holds something other than the shown record. */
+export function contactEdited(form: ContactForm, c: Customer): boolean {
+  const shown = contactFormOf(c);
+  return (Object.keys(shown) as (keyof ContactForm)[]).some((k) => form[k] !== shown[k]);
+}
+
 export function contactChanges(
   form: ContactForm,
 ): { ok: true; changes: Partial<Customer> } | { ok: false; error: string } {

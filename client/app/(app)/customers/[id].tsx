@@ -34,6 +34,7 @@ import {
   readTable,
   saveCustomerEditOffline,
 } from '../../../services/sync';
+import { useUnsavedChangesStore } from '../../../stores/unsavedChanges';
 import {
   AddressesPanel,
   ContactCard,
@@ -161,11 +162,17 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
     }
   }
 
+  // The record is gone or emptied: edits still open on its cards no longer hold the user here.
+  function leave() {
+    useUnsavedChangesStore.getState().clear();
+    navigate('/customers');
+  }
+
   async function erase() {
     try {
       await customerAPI.erase(pathId(id));
       notice('Personal data erased');
-      navigate('/customers');
+      leave();
     } catch (err) {
       failure('Erase failed', errorMessage(err, 'Erase failed'));
       throw err;
@@ -176,7 +183,7 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
     try {
       await customerAPI.delete(pathId(id));
       notice('Customer deleted');
-      navigate('/customers');
+      leave();
     } catch (err) {
       failure(errorMessage(err, 'Delete failed'));
       throw err;

@@ -19,8 +19,8 @@ import { formFromProduct, statusBadge } from '../../../services/products';
 import type { Product } from '../../../services/records';
 import { deleteProductOffline, isNetworkError, readTable } from '../../../services/sync';
 import { useResponsive } from '../../../stores/responsive';
+import { useUnsavedChangesStore, useUnsavedChanges } from '../../../stores/unsavedChanges';
 import { ProductFormView } from './components/ProductFormView';
-import { SaveBar } from './components/SaveBar';
 import { ensureEditorStyles } from './components/styles';
 import { handOver, takeHandedOver } from './lib/handover';
 import { usePickImages } from './lib/usePickImages';
@@ -56,6 +56,7 @@ export default function ProductEditorScreen() {
   const [neighbourLoading, setNeighbourLoading] = useState(false);
   const [confirmDelete, setConfirmDelete] = useState(false);
   const images = usePickImages(editor.setForm);
+  useUnsavedChanges({ isDirty: editor.dirty, onSave: editor.save, onDiscard: editor.discard });
 
   const show = useCallback(
     (product: Product) => {
@@ -136,6 +137,8 @@ export default function ProductEditorScreen() {
       void notify('Deleted offline', text);
       toast('Deleted offline', { description: text, tone: 'info' });
     }
+    // The product is gone: its unsaved edits no longer hold the user on the form.
+    useUnsavedChangesStore.getState().clear();
     navigate('/products');
   }
 
@@ -152,12 +155,6 @@ export default function ProductEditorScreen() {
 
   return (
     <main className="pe-screen td-root">
-      <SaveBar
-        visible={editor.dirty}
-        saving={editor.saving}
-        onSave={() => void editor.save()}
-        onDiscard={editor.discard}
-      />
       <nav className="pe-crumbs" aria-label="Breadcrumb">
         <Link to="/">Home</Link>
         <span aria-hidden="true">›</span>

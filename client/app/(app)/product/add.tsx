@@ -2,8 +2,8 @@
 // unsaved-changes bar. Uploads must succeed here; a new product is never queued offline.
 import { Link, useNavigate } from 'react-router-dom';
 import { Button, Dialog, Notice } from '../../../components';
+import { useUnsavedChangesStore, useUnsavedChanges } from '../../../stores/unsavedChanges';
 import { ProductFormView } from './components/ProductFormView';
-import { SaveBar } from './components/SaveBar';
 import { ensureEditorStyles } from './components/styles';
 import { usePickImages } from './lib/usePickImages';
 import { useProductEditor } from './lib/useProductEditor';
@@ -14,15 +14,18 @@ export default function AddProductScreen() {
   const navigate = useNavigate();
   const editor = useProductEditor('add');
   const images = usePickImages(editor.setForm);
+  useUnsavedChanges({
+    isDirty: editor.dirty,
+    onSave: editor.save,
+    // Discarding a new product leaves the screen, which the guard would otherwise refuse.
+    onDiscard: () => {
+      useUnsavedChangesStore.getState().clear();
+      navigate('/products');
+    },
+  });
 
   return (
     <main className="pe-screen td-root">
-      <SaveBar
-        visible={editor.dirty}
-        saving={editor.saving}
-        onSave={() => void editor.save()}
-        onDiscard={() => navigate('/products')}
-      />
       <nav className="pe-crumbs" aria-label="Breadcrumb">
         <Link to="/">Home</Link>
         <span aria-hidden="true">›</span>

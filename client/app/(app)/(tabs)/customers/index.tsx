@@ -2,13 +2,14 @@
 // bulk actions. When the service cannot answer, the rows come from this device.
 import { useEffect, useMemo, useState } from 'react';
 import { Navigate, useNavigate } from 'react-router-dom';
-import { Button, Card, ConfirmDialog, Dialog, Select, TextField, space } from '../../../../components';
+import { Button, Card, ConfirmDialog, Dialog, Select, TextField } from '../../../../components';
 import {
   CustomerRows,
   ensureCustomerStyles,
   useCustomerRights,
   useDebounced,
 } from '../../../../components/customers';
+import { ListSearch, SavedOnDevice, useSelection } from '../../../../components/lists';
 import { failure, MetricCards, notice } from '../../../../components/orders';
 import { customerAPI, errorMessage } from '../../../../services/api';
 import {
@@ -68,7 +69,7 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
   const [sort, setSort] = useState<SortState>(DEFAULT_SORT);
   const [subscription, setSubscription] = useState<SubscriptionFilter>('any');
   const [history, setHistory] = useState<HistoryFilter>('any');
-  const [selected, setSelected] = useState<Set<string>>(new Set());
+  const { selected, select, selectOnly, clear: clearSelection } = useSelection();
   const [tagOpen, setTagOpen] = useState(false);
   const [tag, setTag] = useState('');
   const [deleteOpen, setDeleteOpen] = useState(false);
@@ -108,7 +109,7 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
 
   function chooseSegment(id: string) {
     setSegmentId(id);
-    setSelected(new Set());
+    clearSelection();
   }
 
   async function exportCsv() {
@@ -136,7 +137,7 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
       const { data } = await customerAPI.bulk({ ids, action: 'add_tags', payload: { tags: [value] } });
       const changed = bulkModified(data) ?? ids.length;
       notice('Tag added', `"${value}" was added to ${plural(changed, 'customer', 'customers')}.`);
-      setSelected(new Set());
+      clearSelection();
       setTag('');
       reload();
     } catch (err) {
@@ -151,7 +152,7 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
       const { data } = await customerAPI.bulk({ ids, action: 'delete' });
       const removed = bulkModified(data) ?? ids.length;
       notice('Customers deleted', `${plural(removed, 'customer was', 'customers were')} deleted.`);
-      setSelected(new Set());
+      clearSelection();
       reload();
     } catch (err) {
       failure('Delete failed', errorMessage(err, 'The customers could not be deleted. Please try again.'));
@@ -235,11 +236,8 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
         ) : null}
         <div className="ol-toolbar">
           <div className="ol-search">
-            <TextField
+            <ListSearch
               label="Search by name, email, phone or tag"
-              labelHidden
-              placeholder="Search by name, email, phone or tag"
-              type="search"
               value={searchText}
               onChange={setSearchText}
             />
@@ -266,15 +264,7 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
             Refresh
           </Button>
         </div>
-        {list.fromCache ? (
-          <p
-            className="ol-subdued"
-            style={{ margin: 0, padding: `${space[2]}px ${space[4]}px` }}
-            role="status"
-          >
-            Showing customers saved on this device.
-          </p>
-        ) : null}
+        {list.fromCache ? <SavedOnDevice>Showing customers saved on this device.</SavedOnDevice> : null}
         {selected.size > 0 ? (
           <div className="cu-bar" role="region" aria-label="Bulk actions">
             <span>{selected.size} selected</span>
@@ -286,7 +276,7 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
                 Delete
               </Button>
             ) : null}
-            <Button variant="plain" size="sm" onClick={() => setSelected(new Set())}>
+            <Button variant="plain" size="sm" onClick={clearSelection}>
               Deselect all
             </Button>
           </div>
@@ -297,15 +287,8 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
           onSortBy={(field) => setSort((s) => toggleSort(s, field))}
           selectable
           selected={selected}
-          onSelect={(id, on) =>
-            setSelected((s) => {
-              const next = new Set(s);
-              if (on) next.add(id);
-              else next.delete(id);
-              return next;
-            })
-          }
-          onSelectAll={() => setSelected(allSelected ? new Set() : new Set(filtered.map((c) => c._id)))}
+          onSelect={select}
+          onSelectAll={() => selectOnly(allSelected ? [] : filtered.map((c) => c._id))}
           onOpen={(id) => navigate(`/customers/${encodeURIComponent(id)}`)}
           loading={list.loading}
           error={list.error}

@@ -1,5 +1,5 @@
 // The cards and panels of a customer's page. Each takes the shown record and hands edits to the page's
-// one save routine.
+// one save routine; the contact form and the note join the shell's unsaved-changes bar while edited.
 import { useState, type Ref } from 'react';
 import { useNavigate } from 'react-router-dom';
 import {
@@ -17,6 +17,7 @@ import { SpecBadge } from '../../../../components/orders';
 import {
   addTag,
   contactChanges,
+  contactEdited,
   contactFormOf,
   consentChanges,
   defaultAddress,
@@ -31,6 +32,7 @@ import {
 } from '../../../../services/customers';
 import { listMoney, paymentBadge, shortDateTime, tabDate } from '../../../../services/orders';
 import type { Customer, Order } from '../../../../services/records';
+import { useUnsavedChanges } from '../../../../stores/unsavedChanges';
 import type { SaveOutcome } from '../lib/useCustomerPage';
 
 export type Save = (changes: Partial<Customer>) => Promise<SaveOutcome>;
@@ -116,6 +118,17 @@ export function ContactCard({ customer, save }: { customer: Customer; save: Save
     } else setError(outcome.error);
   }
 
+  function cancel() {
+    setEditing(false);
+    setError(null);
+  }
+
+  useUnsavedChanges({
+    isDirty: editing && contactEdited(form, customer),
+    onSave: submit,
+    onDiscard: cancel,
+  });
+
   const verified = (flag: boolean | undefined) =>
     flag ? <Badge tone="success">Verified</Badge> : <Badge>Unverified</Badge>;
 
@@ -166,7 +179,7 @@ export function ContactCard({ customer, save }: { customer: Customer; save: Save
             <Button onClick={() => void submit()} loading={busy}>
               Save
             </Button>
-            <Button variant="secondary" onClick={() => setEditing(false)} disabled={busy}>
+            <Button variant="secondary" onClick={cancel} disabled={busy}>
               Cancel
             </Button>
           </div>
@@ -304,6 +317,15 @@ export function NotesPanel({
       outcome.ok ? { tone: 'success', text: 'Note saved.' } : { tone: 'critical', text: outcome.error },
     );
   }
+  const stored = customer.notes ?? '';
+  useUnsavedChanges({
+    isDirty: text !== stored,
+    onSave: submit,
+    onDiscard: () => {
+      setText(stored);
+      setStatus(null);
+    },
+  });
   return (
     <Card title="Notes" subtitle="Private to merchant">
       <div className="ol-stack">
@@ -319,7 +341,7 @@ export function NotesPanel({
           onChange={(e) => setText(e.target.value)}
         />
         <div>
-          <Button onClick={() => void submit()} loading={busy} disabled={text === (customer.notes ?? '')}>
+          <Button onClick={() => void submit()} loading={busy} disabled={text === stored}>
             Save note
           </Button>
         </div>

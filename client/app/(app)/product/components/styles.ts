@@ -39,8 +39,6 @@ export function ensureEditorStyles(): void {
 .pe-option{border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:${px(space[3])};display:flex;flex-direction:column;gap:${px(space[2])};}
 .pe-inline{display:flex;gap:${px(space[2])};align-items:flex-end;}
 .pe-inline > :first-child{flex:1;}
-.pe-savebar{position:sticky;top:0;z-index:5;display:flex;align-items:center;justify-content:space-between;gap:${px(space[3])};background:${colors.text};color:${colors.white};padding:${px(space[2])} ${px(space[4])};border-radius:${px(radii.md)};}
-.pe-savebar-text{font-weight:${fontWeights.semibold};font-size:${px(fontSizes[2])};}
 .pe-seo-preview{display:flex;flex-direction:column;gap:${px(space[0])};padding:${px(space[3])};border:1px solid ${colors.border};border-radius:${px(radii.sm)};}
 .pe-seo-title{color:${colors.info};font-size:${px(fontSizes[3])};}
 .pe-seo-url{color:${colors.success};font-size:${px(fontSizes[1])};word-break:break-all;}
