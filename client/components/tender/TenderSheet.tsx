@@ -222,21 +222,23 @@ export function TenderSheet(props: TenderSheetProps) {
           />
         ) : null}
         {!(kiosk && !online) ? <SaleAttributes s={s} a={a} online={online} kiosk={kiosk} /> : null}
-        {s.error && (s.method !== 'mpesa' || !online) ? (
-          <p className="tn-error" role="alert">
-            {s.error}
-          </p>
-        ) : null}
-        {showConfirm ? (
-          <button
-            type="button"
-            className="tn-big"
-            disabled={!a.canConfirm() || pinBlocks(s)}
-            onClick={() => void a.confirm()}
-          >
-            {s.busy ? 'Recording…' : confirmLabel}
-          </button>
-        ) : null}
+        <div className="tn-footer">
+          {s.error && (s.method !== 'mpesa' || !online) ? (
+            <p className="tn-error" role="alert">
+              {s.error}
+            </p>
+          ) : null}
+          {showConfirm ? (
+            <button
+              type="button"
+              className="tn-big"
+              disabled={!a.canConfirm() || pinBlocks(s)}
+              onClick={() => void a.confirm()}
+            >
+              {s.busy ? 'Recording…' : confirmLabel}
+            </button>
+          ) : null}
+        </div>
       </>
     );
   }

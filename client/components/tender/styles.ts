@@ -62,6 +62,8 @@ export function ensureTenderStyles(): void {
 .tn-url{word-break:break-all;user-select:all;font-size:${fs(1)};}
 .tn-row{display:flex;gap:${s(2)};flex-wrap:wrap;}
 .tn-row>*{flex:1;}
+.tn-footer{position:sticky;bottom:-${s(6)};margin:0 -${s(5)} -${s(6)};padding:${s(3)} ${s(5)} ${s(6)};background:${colors.surface};display:flex;flex-direction:column;gap:${s(2)};}
+.tn-footer:empty{display:none;}
 .tn-muted{margin:0;color:${colors.textSubdued};font-size:${fs(2)};}
 `,
   );
