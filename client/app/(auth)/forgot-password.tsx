@@ -1,49 +1,36 @@
 import { useState } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
 import { AuthFrame } from '@/components/auth/AuthFrame';
-import { useAttemptGuard } from '@/components/auth/hooks';
-import { authErrorMessage } from '@/components/auth/lib/errors';
+import { EmailField } from '@/components/auth/fields';
+import { useAuthRequest } from '@/components/auth/hooks';
 import { emailError } from '@/components/auth/lib/validators';
 import { Button } from '@/components/ui/Button';
-import { TextField } from '@/components/ui/fields';
 import { authAPI } from '@/services/api/auth';
 
 export default function ForgotPasswordScreen() {
   const navigate = useNavigate();
-  const guard = useAttemptGuard();
+  const { busy, message, setMessage, run, drop } = useAuthRequest<'send'>();
   const [email, setEmail] = useState('');
   const [fieldError, setFieldError] = useState<string | null>(null);
-  const [message, setMessage] = useState<{ tone: 'critical' | 'success'; text: string } | null>(null);
-  const [busy, setBusy] = useState(false);
   const [sent, setSent] = useState(false);
 
   async function send() {
     const error = emailError(email);
     setFieldError(error);
     if (error) return;
-    const attempt = guard.take();
-    setBusy(true);
-    setMessage(null);
-    try {
-      await authAPI.forgotPassword({ email: email.trim() });
-      if (!guard.isCurrent(attempt)) return;
-      if (sent) setMessage({ tone: 'success', text: `A new code was sent to ${email.trim()}` });
-      setSent(true);
-    } catch (err) {
-      if (guard.isCurrent(attempt))
-        setMessage({
-          tone: 'critical',
-          text: authErrorMessage(err, 'Failed to send reset code. Please try again.'),
-        });
-    } finally {
-      if (guard.isCurrent(attempt)) setBusy(false);
-    }
+    await run(
+      'send',
+      () => authAPI.forgotPassword({ email: email.trim() }),
+      () => {
+        if (sent) setMessage({ tone: 'success', text: `A new code was sent to ${email.trim()}` });
+        setSent(true);
+      },
+      'Failed to send reset code. Please try again.',
+    );
   }
 
   function back() {
-    guard.move();
-    setBusy(false);
-    setMessage(null);
+    drop();
     if (sent) setSent(false);
     else void navigate(-1);
   }
@@ -64,7 +51,7 @@ export default function ForgotPasswordScreen() {
           <Button type="submit" size="lg" fullWidth>
             Enter Reset Code
           </Button>
-          <Button variant="secondary" fullWidth loading={busy} onClick={() => void send()}>
+          <Button variant="secondary" fullWidth loading={busy === 'send'} onClick={() => void send()}>
             Resend Code
           </Button>
         </div>
@@ -88,20 +75,15 @@ export default function ForgotPasswordScreen() {
         </p>
       }
     >
-      <TextField
-        label="Email"
-        type="email"
-        autoComplete="email"
-        autoFocus
+      <EmailField
         value={email}
         onChange={(v) => {
           setEmail(v);
           setFieldError(null);
         }}
         error={fieldError}
-        placeholder="you@yourshop.co.ke"
       />
-      <Button type="submit" size="lg" fullWidth loading={busy}>
+      <Button type="submit" size="lg" fullWidth loading={busy === 'send'}>
         Send reset code
       </Button>
     </AuthFrame>

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router-dom';
 import { AuthFrame } from '@/components/auth/AuthFrame';
-import { useAttemptGuard, useCountdown } from '@/components/auth/hooks';
+import { CodeStep, EmailField } from '@/components/auth/fields';
+import { useAuthRequest, useCountdown } from '@/components/auth/hooks';
 import {
   CHALLENGE_EXPIRED,
   channelLabel,
@@ -13,33 +14,29 @@ import {
   type CodeDispatch,
   type LoginChallenge,
 } from '@/components/auth/lib/challenge';
-import { authErrorMessage } from '@/components/auth/lib/errors';
 import { emailError } from '@/components/auth/lib/validators';
 import { Button } from '@/components/ui/Button';
-import { CodeInput } from '@/components/ui/CodeInput';
-import { codeOf, emptyCode, isCodeComplete } from '@/components/ui/codeEntry';
+import { codeOf, emptyCode } from '@/components/ui/codeEntry';
 import { RadioGroup } from '@/components/ui/controls';
-import { PasswordField, TextField } from '@/components/ui/fields';
+import { PasswordField } from '@/components/ui/fields';
 import { authAPI } from '@/services/api/auth';
 import { useAuthStore } from '@/stores/auth';
 
 type Step = 0 | 1 | 2;
-type Busy = null | 'login' | 'send' | 'verify';
+type Busy = 'login' | 'send' | 'verify';
 
 export default function LoginScreen() {
   const navigate = useNavigate();
   const location = useLocation();
   const login = useAuthStore((s) => s.login);
   const completeLogin = useAuthStore((s) => s.completeLogin);
-  const guard = useAttemptGuard();
+  const { busy, message, setMessage, fail, run, drop } = useAuthRequest<Busy>();
   const countdown = useCountdown();
 
   const [step, setStep] = useState<Step>(0);
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
   const [fieldError, setFieldError] = useState<string | null>(null);
-  const [message, setMessage] = useState<string | null>(null);
-  const [busy, setBusy] = useState<Busy>(null);
   const [challenge, setChallenge] = useState<LoginChallenge | null>(null);
   const [channel, setChannel] = useState('email');
   const [sent, setSent] = useState<CodeDispatch | null>(null);
@@ -47,36 +44,13 @@ export default function LoginScreen() {
 
   const codeShown = sent !== null && sent.channel === channel;
 
-  // Runs one request for the current attempt; its outcome is dropped once the user went back or left.
-  async function run<T>(
-    kind: Busy,
-    request: () => Promise<T>,
-    onDone: (value: T) => void | Promise<void>,
-    fallback: string,
-  ) {
-    const attempt = guard.take();
-    setBusy(kind);
-    setMessage(null);
-    try {
-      const value = await request();
-      if (!guard.isCurrent(attempt)) return;
-      await onDone(value);
-    } catch (err) {
-      if (guard.isCurrent(attempt)) setMessage(authErrorMessage(err, fallback));
-    } finally {
-      if (guard.isCurrent(attempt)) setBusy(null);
-    }
-  }
-
   function forgetCode() {
     setSent(null);
     setDigits(emptyCode());
   }
 
   function back() {
-    guard.move();
-    setBusy(null);
-    setMessage(null);
+    drop();
     setFieldError(null);
     if (step === 2) {
       setChallenge(null);
@@ -124,7 +98,7 @@ export default function LoginScreen() {
   function sendCode() {
     if (!challenge) return;
     if (isChallengeExpired(challenge)) {
-      setMessage(CHALLENGE_EXPIRED);
+      fail(CHALLENGE_EXPIRED);
       return;
     }
     const requested = channel;
@@ -185,18 +159,13 @@ export default function LoginScreen() {
           </p>
         }
       >
-        <TextField
-          label="Email"
-          type="email"
-          autoComplete="email"
-          autoFocus
+        <EmailField
           value={email}
           onChange={(v) => {
             setEmail(v);
             setFieldError(null);
           }}
           error={fieldError}
-          placeholder="you@yourshop.co.ke"
         />
         <Button type="submit" size="lg" fullWidth>
           Continue
@@ -213,7 +182,7 @@ export default function LoginScreen() {
         onBack={back}
         progress={progress}
         onSubmit={signIn}
-        message={message ? { tone: 'critical', text: message } : null}
+        message={message}
         footer={
           <p className="auth-links">
             <Link className="td-link" to="/forgot-password">
@@ -249,7 +218,7 @@ export default function LoginScreen() {
       onBack={back}
       progress={progress}
       onSubmit={() => (codeShown ? verify(codeOf(digits)) : sendCode())}
-      message={message ? { tone: 'critical', text: message } : null}
+      message={message}
     >
       <RadioGroup
         label="Delivery method"
@@ -264,36 +233,17 @@ export default function LoginScreen() {
         }))}
       />
       {codeShown ? (
-        <>
-          <CodeInput
-            label="Login code"
-            digits={digits}
-            onChange={setDigits}
-            onComplete={verify}
-            disabled={busy === 'verify'}
-            autoFocus
-          />
-          <div className="auth-actions">
-            <Button
-              type="submit"
-              size="lg"
-              fullWidth
-              loading={busy === 'verify'}
-              disabled={!isCodeComplete(digits)}
-            >
-              Verify
-            </Button>
-            <Button
-              variant="secondary"
-              fullWidth
-              loading={busy === 'send'}
-              disabled={countdown.secondsLeft > 0 || busy !== null}
-              onClick={sendCode}
-            >
-              {countdownLabel('Resend code', countdown.secondsLeft)}
-            </Button>
-          </div>
-        </>
+        <CodeStep
+          label="Login code"
+          digits={digits}
+          onDigits={setDigits}
+          onVerify={verify}
+          verifying={busy === 'verify'}
+          sending={busy === 'send'}
+          busy={busy !== null}
+          secondsLeft={countdown.secondsLeft}
+          onResend={sendCode}
+        />
       ) : (
         <Button
           type="submit"

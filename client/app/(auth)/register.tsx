@@ -3,8 +3,8 @@ import { Link, useNavigate } from 'react-router-dom';
 import { useAfterSignInStore } from '@/components/auth/afterSignIn';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { CountryPicker } from '@/components/auth/CountryPicker';
-import { useAttemptGuard, useCountdown } from '@/components/auth/hooks';
-import { countdownLabel } from '@/components/auth/lib/challenge';
+import { CodeStep, EmailField, NameFields, NewPasswordFields } from '@/components/auth/fields';
+import { useAuthRequest, useCountdown } from '@/components/auth/hooks';
 import { authErrorMessage } from '@/components/auth/lib/errors';
 import {
   ALREADY_REGISTERED,
@@ -21,12 +21,10 @@ import {
   type RegistrationErrors,
   type RegistrationValues,
 } from '@/components/auth/lib/registration';
-import { PasswordChecklist } from '@/components/auth/PasswordChecklist';
 import { Button } from '@/components/ui/Button';
-import { CodeInput } from '@/components/ui/CodeInput';
 import { codeOf, emptyCode, isCodeComplete } from '@/components/ui/codeEntry';
 import { Checkbox, RadioGroup } from '@/components/ui/controls';
-import { PasswordField, PhoneField, TextField } from '@/components/ui/fields';
+import { PhoneField, TextField } from '@/components/ui/fields';
 import { Text } from '@/components/ui/Text';
 import { authAPI } from '@/services/api/auth';
 import { sellerAPI } from '@/services/api/seller';
@@ -36,49 +34,26 @@ import { useAuthStore } from '@/stores/auth';
 const RESEND_SECONDS = 60;
 const THEMES_PATH = '/online-store/themes';
 
-type Busy = null | 'send' | 'verify' | 'register';
+type Busy = 'send' | 'verify' | 'register';
 
 export default function RegisterScreen() {
   const navigate = useNavigate();
   const completeLogin = useAuthStore((s) => s.completeLogin);
-  const guard = useAttemptGuard();
+  const { guard, busy, message, run, drop } = useAuthRequest<Busy>();
   const countdown = useCountdown();
 
   const [step, setStep] = useState<number>(STEP.email);
   const [values, setValues] = useState<RegistrationValues>(EMPTY_REGISTRATION);
   const [errors, setErrors] = useState<RegistrationErrors>({});
   const [digits, setDigits] = useState(emptyCode);
-  const [message, setMessage] = useState<string | null>(null);
-  const [busy, setBusy] = useState<Busy>(null);
 
   function set<K extends keyof RegistrationValues>(key: K, value: RegistrationValues[K]) {
     setValues((v) => ({ ...v, [key]: value }));
     setErrors((e) => ({ ...e, [key]: undefined }));
   }
 
-  async function run<T>(
-    kind: Busy,
-    request: () => Promise<T>,
-    onDone: (value: T) => void | Promise<void>,
-    onFail: (err: unknown) => string,
-  ) {
-    const attempt = guard.take();
-    setBusy(kind);
-    setMessage(null);
-    try {
-      const value = await request();
-      if (guard.isCurrent(attempt)) await onDone(value);
-    } catch (err) {
-      if (guard.isCurrent(attempt)) setMessage(onFail(err));
-    } finally {
-      if (guard.isCurrent(attempt)) setBusy(null);
-    }
-  }
-
   function goTo(next: number) {
-    guard.move();
-    setBusy(null);
-    setMessage(null);
+    drop();
     setErrors({});
     setStep(next);
   }
@@ -104,7 +79,7 @@ export default function RegisterScreen() {
         setDigits(emptyCode());
         if (thenStep !== null) goTo(thenStep);
       },
-      (err) => authErrorMessage(err, 'Failed to send verification code'),
+      'Failed to send verification code',
     );
   }
 
@@ -181,7 +156,7 @@ export default function RegisterScreen() {
       onBack={back}
       progress={{ value: step + 1, max: REGISTRATION_STEPS.length }}
       onSubmit={next}
-      message={message ? { tone: 'critical', text: message } : null}
+      message={message}
       footer={
         step === STEP.email ? (
           <p className="auth-links">
@@ -197,58 +172,32 @@ export default function RegisterScreen() {
         Step {step + 1} of {REGISTRATION_STEPS.length}
       </Text>
       {step === STEP.email ? (
-        <TextField
-          label="Email"
-          type="email"
-          autoComplete="email"
-          autoFocus
-          value={values.email}
-          onChange={(v) => set('email', v)}
-          error={errors.email}
-          placeholder="you@yourshop.co.ke"
-        />
+        <EmailField value={values.email} onChange={(v) => set('email', v)} error={errors.email} />
       ) : null}
 
       {step === STEP.verify ? (
-        <>
-          <CodeInput
-            label="Verification code"
-            digits={digits}
-            onChange={setDigits}
-            onComplete={verify}
-            disabled={busy === 'verify'}
-            autoFocus
-          />
-          <Button
-            variant="secondary"
-            fullWidth
-            loading={busy === 'send'}
-            disabled={countdown.secondsLeft > 0 || busy !== null}
-            onClick={() => sendCode(null)}
-          >
-            {countdownLabel('Resend code', countdown.secondsLeft)}
-          </Button>
-        </>
+        <CodeStep
+          label="Verification code"
+          digits={digits}
+          onDigits={setDigits}
+          onVerify={verify}
+          verifying={busy === 'verify'}
+          sending={busy === 'send'}
+          busy={busy !== null}
+          secondsLeft={countdown.secondsLeft}
+          onResend={() => sendCode(null)}
+          withVerify={false}
+        />
       ) : null}
 
       {step === STEP.about ? (
-        <div className="auth-row">
-          <TextField
-            label="First name"
-            autoComplete="given-name"
-            autoFocus
-            value={values.firstName}
-            onChange={(v) => set('firstName', v)}
-            error={errors.firstName}
-          />
-          <TextField
-            label="Last name"
-            autoComplete="family-name"
-            value={values.lastName}
-            onChange={(v) => set('lastName', v)}
-            error={errors.lastName}
-          />
-        </div>
+        <NameFields
+          firstName={values.firstName}
+          lastName={values.lastName}
+          onFirstName={(v) => set('firstName', v)}
+          onLastName={(v) => set('lastName', v)}
+          errors={errors}
+        />
       ) : null}
 
       {step === STEP.category ? (
@@ -317,21 +266,13 @@ export default function RegisterScreen() {
 
       {step === STEP.password ? (
         <>
-          <PasswordField
-            label="Password"
-            autoComplete="new-password"
+          <NewPasswordFields
+            password={values.password}
+            confirm={values.confirmPassword}
+            onPassword={(v) => set('password', v)}
+            onConfirm={(v) => set('confirmPassword', v)}
             autoFocus
-            value={values.password}
-            onChange={(v) => set('password', v)}
-            error={errors.password}
-          />
-          <PasswordChecklist password={values.password} />
-          <PasswordField
-            label="Confirm password"
-            autoComplete="new-password"
-            value={values.confirmPassword}
-            onChange={(v) => set('confirmPassword', v)}
-            error={errors.confirmPassword}
+            errors={{ password: errors.password, confirm: errors.confirmPassword }}
           />
           <PhoneField
             label="M-Pesa phone (optional)"

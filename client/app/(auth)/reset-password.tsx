@@ -1,8 +1,7 @@
 import { useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
 import { AuthFrame } from '@/components/auth/AuthFrame';
-import { useAttemptGuard } from '@/components/auth/hooks';
-import { authErrorMessage } from '@/components/auth/lib/errors';
+import { useAuthRequest } from '@/components/auth/hooks';
 import { confirmationError, resetCodeError, resetPasswordError } from '@/components/auth/lib/validators';
 import { Button } from '@/components/ui/Button';
 import { PasswordField, TextField } from '@/components/ui/fields';
@@ -18,13 +17,11 @@ export default function ResetPasswordScreen() {
   const navigate = useNavigate();
   const [params] = useSearchParams();
   const email = params.get('email') ?? '';
-  const guard = useAttemptGuard();
+  const { guard, busy, message, run } = useAuthRequest<'reset'>();
   const [code, setCode] = useState('');
   const [password, setPassword] = useState('');
   const [confirm, setConfirm] = useState('');
   const [errors, setErrors] = useState<ResetErrors>({});
-  const [message, setMessage] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
 
   async function reset() {
     const next: ResetErrors = {
@@ -34,18 +31,12 @@ export default function ResetPasswordScreen() {
     };
     setErrors(next);
     if (next.code || next.password || next.confirm) return;
-    const attempt = guard.take();
-    setBusy(true);
-    setMessage(null);
-    try {
-      await authAPI.resetPassword({ email, code: code.trim(), new_password: password });
-      if (guard.isCurrent(attempt)) void navigate('/login', { replace: true });
-    } catch (err) {
-      if (guard.isCurrent(attempt))
-        setMessage(authErrorMessage(err, 'Failed to reset password. Please try again.'));
-    } finally {
-      if (guard.isCurrent(attempt)) setBusy(false);
-    }
+    await run(
+      'reset',
+      () => authAPI.resetPassword({ email, code: code.trim(), new_password: password }),
+      () => void navigate('/login', { replace: true }),
+      'Failed to reset password. Please try again.',
+    );
   }
 
   return (
@@ -57,7 +48,7 @@ export default function ResetPasswordScreen() {
         void navigate(-1);
       }}
       onSubmit={() => void reset()}
-      message={message ? { tone: 'critical', text: message } : null}
+      message={message}
     >
       {email ? (
         <p className="auth-meta">
@@ -97,7 +88,7 @@ export default function ResetPasswordScreen() {
         }}
         error={errors.confirm}
       />
-      <Button type="submit" size="lg" fullWidth loading={busy}>
+      <Button type="submit" size="lg" fullWidth loading={busy === 'reset'}>
         Reset password
       </Button>
     </AuthFrame>

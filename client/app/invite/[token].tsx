@@ -1,9 +1,8 @@
 import { useEffect, useState } from 'react';
 import { useNavigate, useParams } from 'react-router-dom';
 import { AuthFrame } from '@/components/auth/AuthFrame';
-import { useAttemptGuard, useCountdown } from '@/components/auth/hooks';
-import { countdownLabel } from '@/components/auth/lib/challenge';
-import { authErrorMessage } from '@/components/auth/lib/errors';
+import { CodeStep, NameFields, NewPasswordFields } from '@/components/auth/fields';
+import { useAuthRequest, useCountdown } from '@/components/auth/hooks';
 import {
   INVITE_END_SCREENS,
   inviteEnd,
@@ -12,12 +11,10 @@ import {
   staffAccountError,
   type InviteEnd,
 } from '@/components/auth/lib/invite';
-import { PasswordChecklist } from '@/components/auth/PasswordChecklist';
 import { Button } from '@/components/ui/Button';
-import { CodeInput } from '@/components/ui/CodeInput';
-import { codeOf, emptyCode, isCodeComplete } from '@/components/ui/codeEntry';
+import { codeOf, emptyCode } from '@/components/ui/codeEntry';
 import { Spinner } from '@/components/ui/Spinner';
-import { PasswordField, TextField } from '@/components/ui/fields';
+import { TextField } from '@/components/ui/fields';
 import { authAPI } from '@/services/api/auth';
 import { staffAPI, type InviteInfo } from '@/services/api/staff';
 import { useAuthStore } from '@/stores/auth';
@@ -31,13 +28,13 @@ type Phase =
   | { kind: 'join' | 'verify' | 'account'; info: InviteInfo }
   | { kind: 'welcome'; storeName: string };
 
-type Busy = null | 'send' | 'verify' | 'accept';
+type Busy = 'send' | 'verify' | 'accept';
 
 export default function InviteScreen() {
   const { token } = useParams();
   const navigate = useNavigate();
   const loginAsStaff = useAuthStore((s) => s.loginAsStaff);
-  const guard = useAttemptGuard();
+  const { busy, message, fail, run, drop } = useAuthRequest<Busy>();
   const countdown = useCountdown();
 
   const [phase, setPhase] = useState<Phase>(() =>
@@ -48,8 +45,6 @@ export default function InviteScreen() {
   const [lastName, setLastName] = useState('');
   const [password, setPassword] = useState('');
   const [confirm, setConfirm] = useState('');
-  const [message, setMessage] = useState<string | null>(null);
-  const [busy, setBusy] = useState<Busy>(null);
 
   useEffect(() => {
     if (!isInviteToken(token)) return;
@@ -74,25 +69,6 @@ export default function InviteScreen() {
     const timer = setTimeout(() => void navigate('/', { replace: true }), REDIRECT_MS);
     return () => clearTimeout(timer);
   }, [phase.kind, navigate]);
-
-  async function run<T>(
-    kind: Busy,
-    request: () => Promise<T>,
-    onDone: (v: T) => void | Promise<void>,
-    fallback: string,
-  ) {
-    const attempt = guard.take();
-    setBusy(kind);
-    setMessage(null);
-    try {
-      const value = await request();
-      if (guard.isCurrent(attempt)) await onDone(value);
-    } catch (err) {
-      if (guard.isCurrent(attempt)) setMessage(authErrorMessage(err, fallback));
-    } finally {
-      if (guard.isCurrent(attempt)) setBusy(null);
-    }
-  }
 
   if (phase.kind === 'loading') {
     return (
@@ -146,7 +122,6 @@ export default function InviteScreen() {
   const inviteToken = token ?? '';
   const email = info.email ?? '';
   const storeName = info.store_name || 'store';
-  const errorMessage = message ? ({ tone: 'critical', text: message } as const) : null;
 
   function sendCode(next: 'verify' | null) {
     void run(
@@ -181,7 +156,7 @@ export default function InviteScreen() {
   function accept() {
     const problem = staffAccountError({ firstName, lastName, password, confirmPassword: confirm });
     if (problem) {
-      setMessage(problem);
+      fail(problem);
       return;
     }
     void run(
@@ -203,9 +178,7 @@ export default function InviteScreen() {
   }
 
   function back() {
-    guard.move();
-    setBusy(null);
-    setMessage(null);
+    drop();
     if (phase.kind === 'verify') {
       setDigits(emptyCode());
       setPhase({ kind: 'join', info });
@@ -217,7 +190,7 @@ export default function InviteScreen() {
       <AuthFrame
         title={[`Join ${storeName}`, 'Verify your email to get started']}
         onSubmit={() => sendCode('verify')}
-        message={errorMessage}
+        message={message}
       >
         {info.store_logo?.url ? <img className="auth-store-logo" src={info.store_logo.url} alt="" /> : null}
         <p className="auth-meta">
@@ -238,35 +211,18 @@ export default function InviteScreen() {
         subtitle={`We sent a code to ${email}`}
         onBack={back}
         onSubmit={() => verify(codeOf(digits))}
-        message={errorMessage}
+        message={message}
       >
-        <CodeInput
+        <CodeStep
           digits={digits}
-          onChange={setDigits}
-          onComplete={verify}
-          disabled={busy === 'verify'}
-          autoFocus
+          onDigits={setDigits}
+          onVerify={verify}
+          verifying={busy === 'verify'}
+          sending={busy === 'send'}
+          busy={busy !== null}
+          secondsLeft={countdown.secondsLeft}
+          onResend={() => sendCode(null)}
         />
-        <div className="auth-actions">
-          <Button
-            type="submit"
-            size="lg"
-            fullWidth
-            loading={busy === 'verify'}
-            disabled={!isCodeComplete(digits)}
-          >
-            Verify
-          </Button>
-          <Button
-            variant="secondary"
-            fullWidth
-            loading={busy === 'send'}
-            disabled={countdown.secondsLeft > 0 || busy !== null}
-            onClick={() => sendCode(null)}
-          >
-            {countdownLabel('Resend code', countdown.secondsLeft)}
-          </Button>
-        </div>
       </AuthFrame>
     );
   }
@@ -277,25 +233,19 @@ export default function InviteScreen() {
       subtitle="Set up your staff account to get started"
       onBack={back}
       onSubmit={accept}
-      message={errorMessage}
+      message={message}
     >
-      <div className="auth-row">
-        <TextField
-          label="First name"
-          autoComplete="given-name"
-          autoFocus
-          value={firstName}
-          onChange={setFirstName}
-        />
-        <TextField label="Last name" autoComplete="family-name" value={lastName} onChange={setLastName} />
-      </div>
-      <PasswordField label="Password" autoComplete="new-password" value={password} onChange={setPassword} />
-      <PasswordChecklist password={password} />
-      <PasswordField
-        label="Confirm password"
-        autoComplete="new-password"
-        value={confirm}
-        onChange={setConfirm}
+      <NameFields
+        firstName={firstName}
+        lastName={lastName}
+        onFirstName={setFirstName}
+        onLastName={setLastName}
+      />
+      <NewPasswordFields
+        password={password}
+        confirm={confirm}
+        onPassword={setPassword}
+        onConfirm={setConfirm}
       />
       <Button type="submit" size="lg" fullWidth loading={busy === 'accept'}>
         Create account

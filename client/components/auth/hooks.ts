@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { authErrorMessage } from './lib/errors';
 
 /** A resend countdown that falls by one every second until it reaches zero. */
 export function useCountdown() {
@@ -46,4 +47,57 @@ export function useAttemptGuard(): AttemptGuard {
     }),
     [],
   );
+}
+
+/** The message under a sign-in form. */
+export interface AuthMessage {
+  tone: 'critical' | 'success';
+  text: string;
+}
+
+/** Turns a failure into the text to show: a fixed fallback sentence, or a rule of the screen's own. */
+export type FailureText = string | ((error: unknown) => string);
+
+/**
+ * The one request a sign-in screen has in flight: which action is busy, the message under the form, and
+ * the attempt guard that drops the outcome of a request once the user went back or left.
+ */
+export function useAuthRequest<Kind extends string>() {
+  const guard = useAttemptGuard();
+  const [busy, setBusy] = useState<Kind | null>(null);
+  const [message, setMessage] = useState<AuthMessage | null>(null);
+
+  async function run<T>(
+    kind: Kind,
+    request: () => Promise<T>,
+    onDone: (value: T) => void | Promise<void>,
+    onFail: FailureText,
+  ) {
+    const attempt = guard.take();
+    setBusy(kind);
+    setMessage(null);
+    try {
+      const value = await request();
+      if (guard.isCurrent(attempt)) await onDone(value);
+    } catch (err) {
+      if (guard.isCurrent(attempt))
+        setMessage({
+          tone: 'critical',
+          text: typeof onFail === 'string' ? authErrorMessage(err, onFail) : onFail(err),
+        });
+    } finally {
+      if (guard.isCurrent(attempt)) setBusy(null);
+    }
+  }
+
+  /** A step change: the request in flight no longer counts and its message goes. */
+  function drop() {
+    guard.move();
+    setBusy(null);
+    setMessage(null);
+  }
+
+  const fail = (text: string) => setMessage({ tone: 'critical', text });
+
+  return { guard, busy, message, setMessage, fail, run, drop };
 }
