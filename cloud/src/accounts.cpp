@@ -1,5 +1,6 @@
 #include "accounts.hpp"
 
+#include <cctype>
 #include <regex>
 
 #include "app.hpp"
@@ -102,6 +103,48 @@ Outcome check_code(WriteTx& tx, const std::string& purpose, const std::string& s
 json seller_record(Db& db, const std::string& shop) {
   auto doc = get_doc(db, shop, "sellers", shop);
   return doc ? doc->body : json{{"_id", shop}};
+}
+
+json seller_view(Db& db, const std::string& shop) {
+  json seller = seller_record(db, shop);
+  ListQuery q;
+  q.limit = 1000;
+  q.sort = "created_at";
+  q.descending = false;
+  json domains = json::array();
+  for (const auto& d : list_docs(db, shop, "domains", q).rows)
+    domains.push_back({{"_id", d.value("_id", "")},
+                       {"domain", d.value("domain", "")},
+                       {"status", d.value("status", "pending")},
+                       {"primary", d.value("is_primary", false) == true}});
+  seller["custom_domains"] = domains;
+  const auto payout = get_doc(db, shop, "payout_settings", shop);
+  const json method = payout && !payout->deleted ? payout->body.value("payout_method", json(nullptr)) : json(nullptr);
+  if (method.is_string() && !method.get<std::string>().empty())
+    seller["payout_method"] = method;
+  else
+    seller.erase("payout_method");
+  return seller;
+}
+
+std::string free_store_slug(Db& db, const std::string& store_name) {
+  std::string base;
+  for (unsigned char ch : store_name) {
+    if (std::isalnum(ch))
+      base.push_back(static_cast<char>(std::tolower(ch)));
+    else if (!base.empty() && base.back() != '-')
+      base.push_back('-');
+  }
+  while (!base.empty() && base.back() == '-') base.pop_back();
+  if (base.size() > 40) base.resize(40);
+  while (!base.empty() && base.back() == '-') base.pop_back();
+  if (base.empty()) base = "store";
+  for (int n = 1;; ++n) {
+    const std::string slug = n == 1 ? base : base + "-" + std::to_string(n);
+    auto taken = db.prepare("SELECT 1 FROM docs WHERE tbl='sellers' AND json_extract(body,'$.slug')=?1");
+    taken.bind(1, slug);
+    if (!taken.step()) return slug;
+  }
 }
 
 json staff_record(Db& db, const std::string& shop, const std::string& staff_id) {

@@ -38,6 +38,11 @@ Outcome check_code(WriteTx& tx, const std::string& purpose, const std::string& s
                    const std::string& code_id = "");
 
 json seller_record(Db& db, const std::string& shop);
+// The seller as the client reads it: the stored record with the shop's domains (`custom_domains`)
+// and its payout method, which live in their own records.
+json seller_view(Db& db, const std::string& shop);
+// A storefront handle made from the store name, not yet used by another shop.
+std::string free_store_slug(Db& db, const std::string& store_name);
 json staff_record(Db& db, const std::string& shop, const std::string& staff_id);
 
 std::string mask_email(const std::string& email);

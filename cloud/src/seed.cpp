@@ -339,6 +339,8 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
             {"experience_level", "selling"},
             {"pass_fees_to_buyer", true},
             {"split_payments", true},
+            {"tenant_type", "live"},
+            {"slug", "mama-njeri-duka"},
             {"transaction_fee_rates", {{"card", 0.029}}},
             {"kra_pin", "P051234567X"},
             {"address", "Moi Avenue"},

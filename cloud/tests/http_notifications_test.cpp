@@ -134,5 +134,45 @@ TEST_F(NotificationsTest, DashboardAndFinanceSummaryShowTheDemoShop) {
   EXPECT_EQ(call("GET", "/api/v1/sellers/me/finance/summary", nullptr, owner).body["payout_method_configured"], true);
 }
 
+TEST_F(NotificationsTest, SellerCarriesTheStoreAddressAndPayoutMethodTheHomeScreenReads) {
+  const std::string owner = demo_owner_token();
+  const std::string me = "/api/v1/sellers/me";
+  auto seller = call("GET", me, nullptr, owner).body;
+  EXPECT_EQ(seller["slug"], "mama-njeri-duka");
+  EXPECT_EQ(seller["tenant_type"], "live");
+  EXPECT_EQ(seller["split_payments"], true);
+  EXPECT_EQ(seller["custom_domains"], json::array());
+  EXPECT_FALSE(seller.contains("payout_method"));
+
+  // Domains and the payout method are their own records; the seller shows their current state.
+  auto domain = call("POST", me + "/domains", {{"domain", "MamaNjeri.co.ke"}}, owner);
+  ASSERT_EQ(domain.status, 201) << domain.text;
+  const std::string id = domain.body["_id"];
+  auto pending = call("GET", me, nullptr, owner).body["custom_domains"];
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0]["domain"], "mamanjeri.co.ke");
+  EXPECT_EQ(pending[0]["status"], "pending");
+  EXPECT_EQ(pending[0]["primary"], false);
+  ASSERT_EQ(call("POST", me + "/domains/" + id + "/verify", json::object(), owner).status, 200);
+  ASSERT_EQ(call("PUT", me + "/domains/" + id + "/primary", json::object(), owner).status, 200);
+  call("PUT", me + "/payout-settings", {{"payout_method", "mpesa"}, {"mpesa_phone", "+254712345678"}}, owner);
+  auto after = call("GET", me, nullptr, owner).body;
+  EXPECT_EQ(after["custom_domains"][0]["status"], "active");
+  EXPECT_EQ(after["custom_domains"][0]["primary"], true);
+  EXPECT_EQ(after["payout_method"], "mpesa");
+  // A profile save answers the same view.
+  auto saved = call("PUT", me, {{"store_name", "Mama Njeri Duka Ltd"}}, owner);
+  ASSERT_EQ(saved.status, 200) << saved.text;
+  EXPECT_EQ(saved.body["payout_method"], "mpesa");
+  EXPECT_EQ(saved.body["slug"], "mama-njeri-duka");
+  EXPECT_EQ(call("GET", "/api/v1/me", nullptr, owner).body["seller"]["custom_domains"].size(), 1u);
+
+  // New shops get a handle of their own, even under the same name.
+  register_owner("one@shop.test");
+  register_owner("two@shop.test");
+  EXPECT_EQ(sign_in("one@shop.test", "Secret#123")["seller"]["slug"], "asha-shop");
+  EXPECT_EQ(sign_in("two@shop.test", "Secret#123")["seller"]["slug"], "asha-shop-2");
+}
+
 }  // namespace
 }  // namespace tendora::test

@@ -159,9 +159,11 @@ void add_auth_routes(App& app) {
                      {"experience_level", experience},
                      {"currency", "KES"},
                      {"pass_fees_to_buyer", true},
-                     {"split_payments", false}};
+                     {"split_payments", false},
+                     {"slug", free_store_slug(tx.db(), store_name)}};
       if (!seller["sales_channels"].is_array()) seller["sales_channels"] = json::array();
       seller = tx.put(shop, "sellers", shop, seller);
+      seller["custom_domains"] = json::array();
       const std::string account = object_id();
       auto s = tx.db().prepare(
           "INSERT INTO accounts(id, shop, email, owner, password_hash, created_at) "
@@ -247,7 +249,7 @@ void add_auth_routes(App& app) {
         return {unauthorized("This staff account is no longer active", "staff_revoked"), {}};
       return {std::nullopt,
               {{"token", c.app.issue_token(a->id, a->shop, a->owner, a->token_version)},
-               {"seller", seller_record(tx.db(), a->shop)},
+               {"seller", seller_view(tx.db(), a->shop)},
                {"staff", staff}}};
     }));
   });
@@ -292,7 +294,7 @@ void add_auth_routes(App& app) {
         perms = kPermissionKeys;
       else
         for (const auto& p : c.who.permissions) perms.push_back(p);
-      return json{{"seller", seller_record(db, c.shop())},
+      return json{{"seller", seller_view(db, c.shop())},
                   {"staff", c.who.owner ? json(nullptr) : staff_record(db, c.shop(), c.who.staff_id)},
                   {"role", c.who.owner ? "owner" : "staff"},
                   {"permissions", perms}};
@@ -371,7 +373,7 @@ void add_auth_routes(App& app) {
   // ---- the seller record ----
 
   app.route("GET", "/api/v1/sellers/me", {}, [](Ctx& c) -> Result<json> {
-    return c.app.store->read([&](Db& db) { return seller_record(db, c.shop()); });
+    return c.app.store->read([&](Db& db) { return seller_view(db, c.shop()); });
   });
 
   auto update_seller = [](Ctx& c) -> Result<json> {
@@ -379,7 +381,8 @@ void add_auth_routes(App& app) {
       json seller = seller_record(tx.db(), c.shop());
       for (const auto& key : kSellerEditable)
         if (c.body.contains(key)) seller[key] = c.body[key];
-      return tx.put(c.shop(), "sellers", c.shop(), seller);
+      tx.put(c.shop(), "sellers", c.shop(), seller);
+      return seller_view(tx.db(), c.shop());
     });
   };
   app.route("PUT", "/api/v1/sellers/me", {Gate::Session, any_of({"manage_settings"})}, update_seller);
