@@ -155,6 +155,9 @@ export function TenderSheet(props: TenderSheetProps) {
         >
           Cancel this attempt
         </button>
+        <p className="tn-muted">
+          Cancel only when you are sure the service did not record it: a new attempt is a new sale.
+        </p>
       </section>
     );
   } else if (s.question) {
