@@ -47,6 +47,8 @@ export function ensureCustomerStyles(): void {
   .cu-page{grid-template-columns:minmax(0,1fr);}
 }
 @media (max-width:767px){
+  .cu-sections .td-tabs-list{display:grid;grid-template-columns:repeat(3,minmax(0,1fr));gap:0;overflow-x:visible;}
+  .cu-sections .td-tab{text-align:center;padding:${px(space[2])} ${px(space[1])};}
   .cu-form{grid-template-columns:minmax(0,1fr);}
   .cu-rule{grid-template-columns:minmax(0,1fr);}
   .cu-head-title h1{font-size:${px(fontSizes[5])};}

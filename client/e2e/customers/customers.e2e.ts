@@ -13,6 +13,7 @@ interface Buyer {
   first_name?: string;
   customer_tags?: string[];
   kra_pin?: string;
+  notes?: string;
   addresses?: { country?: string; is_default?: boolean }[];
 }
 
@@ -162,6 +163,32 @@ describe('customers against the local cloud', () => {
   }, 60_000);
 });
 
+describe('on a phone', () => {
+  it('keeps the list and a customer page within the width, the segment tabs scrolling in their strip', async () => {
+    const phone = await rig.open(rig.owner, { width: 390, height: 844 });
+    const target = await until(() => buyerByEmail('kiprop.import@example.test'));
+    const sideways = () =>
+      phone.page.evaluate(() =>
+        [...document.querySelectorAll('main, main *')]
+          .filter((e) => e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== 'hidden')
+          .map((e) => e.className.toString()),
+      );
+
+    await phone.page.goto(`${rig.cloud.url}/customers`);
+    await phone.page.getByText('Kiprop Rotich').first().waitFor();
+    expect(await sideways()).toEqual(['cu-tabs']);
+
+    await phone.page.goto(`${rig.cloud.url}/customers/${target._id}`);
+    await phone.page.getByRole('heading', { name: 'Kiprop Rotich' }).waitFor();
+    expect(await sideways()).toEqual([]);
+    for (const name of ['Overview', 'Orders', 'Invoices', 'Timeline', 'Addresses', 'Notes']) {
+      const box = await phone.page.getByRole('tab', { name }).boundingBox();
+      expect(box && box.x >= 0 && box.x + box.width <= 390).toBe(true);
+    }
+    await phone.close();
+  }, 60_000);
+});
+
 describe('a staff member who may only view customers', () => {
   let staffPage: Page;
   let staffBrowser: TestBrowser;
@@ -191,14 +218,28 @@ describe('a staff member who may only view customers', () => {
     const items = await staffPage.getByRole('menuitem').allTextContents();
     expect(items).toEqual(['Send invite']);
     await staffPage.keyboard.press('Escape');
-    // Editing stays open to either customer key.
+    // Editing stays open to either customer key, saved through the shell's bar.
+    const bar = staffPage.getByRole('banner').getByRole('region', { name: 'Unsaved changes' });
     await staffPage.getByRole('button', { name: 'Edit' }).click();
     await staffPage.getByLabel('KRA PIN (e.g. P051234567X)').fill('a123456789z');
-    await staffPage.getByRole('button', { name: 'Save', exact: true }).click();
+    await bar.getByRole('button', { name: 'Save' }).click();
+    await bar.waitFor({ state: 'hidden' });
     await until(async () => {
       const saved = await buyerByEmail('kiprop.import@example.test');
       return saved?.kra_pin === 'A123456789Z';
     });
+
+    await staffPage.getByRole('tab', { name: 'Notes' }).click();
+    const note = staffPage.getByLabel('Note', { exact: true });
+    await note.fill('Wants delivery after 5pm');
+    await bar.getByRole('button', { name: 'Discard' }).click();
+    await bar.waitFor({ state: 'hidden' });
+    expect(await note.inputValue()).toBe('');
+    await note.fill('Prefers M-Pesa');
+    await bar.getByRole('button', { name: 'Save' }).click();
+    await staffPage.getByText('Note saved.').waitFor();
+    await bar.waitFor({ state: 'hidden' });
+    expect((await buyerByEmail('kiprop.import@example.test'))?.notes).toBe('Prefers M-Pesa');
     expect(staffBrowser.offLoopback).toEqual([]);
   }, 60_000);
 });

@@ -1,7 +1,8 @@
 // The product screens against a private local cloud: a product with two options and a photo, found
-// again by a scanned barcode, then edited offline and synced once the network is back.
+// again by a scanned barcode, then edited offline and synced once the network is back. Every save and
+// discard goes through the shell's unsaved-changes bar in the top bar.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Page } from 'playwright-core';
+import type { Locator, Page } from 'playwright-core';
 import type { TestBrowser } from '../fixtures/browser';
 import { startProductsRig, type ProductsRig } from './helpers';
 
@@ -31,6 +32,14 @@ async function productByTitle(): Promise<StoredProduct | undefined> {
   return (body as { products: StoredProduct[] }).products.find((p) => p.title === TITLE);
 }
 
+/** The shell's bar; the product screens draw none of their own. */
+async function saveBar(): Promise<Locator> {
+  const bars = page.getByRole('region', { name: 'Unsaved changes' });
+  await bars.first().waitFor();
+  expect(await bars.count()).toBe(1);
+  return page.getByRole('banner').getByRole('region', { name: 'Unsaved changes' });
+}
+
 async function until<T>(probe: () => Promise<T | undefined | false>, ms = 15_000): Promise<T> {
   const end = Date.now() + ms;
   for (;;) {
@@ -52,6 +61,22 @@ afterAll(async () => {
 });
 
 describe('products against the local cloud', () => {
+  it('discards a new product by leaving the add screen, which a dirty form otherwise refuses', async () => {
+    await page.goto(`${rig.cloud.url}/product/add`);
+    await page.getByLabel('Title', { exact: true }).fill('Not kept');
+    const bar = await saveBar();
+    await page
+      .getByRole('navigation', { name: 'Breadcrumb' })
+      .getByRole('link', { name: 'Products' })
+      .click();
+    await page.getByText('Save or discard your changes first').waitFor();
+    expect(new URL(page.url()).pathname).toBe('/product/add');
+
+    await bar.getByRole('button', { name: 'Discard' }).click();
+    await page.waitForURL('**/products');
+    await bar.waitFor({ state: 'hidden' });
+  }, 30_000);
+
   it('creates a product with two options and a photo', async () => {
     await page.goto(`${rig.cloud.url}/product/add`);
     await page.getByLabel('Title', { exact: true }).fill(TITLE);
@@ -77,7 +102,7 @@ describe('products against the local cloud', () => {
     await page.getByRole('textbox', { name: 'S / Red barcode', exact: true }).fill(BARCODE);
     await page.getByLabel('M / Red stock').fill('4');
 
-    await page.getByRole('region', { name: 'Unsaved changes' }).getByRole('button', { name: 'Save' }).click();
+    await (await saveBar()).getByRole('button', { name: 'Save' }).click();
     await page.getByRole('dialog', { name: 'Product created' }).waitFor();
 
     const stored = await until(productByTitle);
@@ -106,19 +131,28 @@ describe('products against the local cloud', () => {
     await page.getByRole('heading', { name: TITLE }).waitFor();
   }, 30_000);
 
+  it('discards an edit back to the stored product through the bar', async () => {
+    await page.getByLabel('Price', { exact: true }).fill('999');
+    const bar = await saveBar();
+    await bar.getByRole('button', { name: 'Discard' }).click();
+    await bar.waitFor({ state: 'hidden' });
+    expect(await page.getByLabel('Price', { exact: true }).inputValue()).toBe('1500');
+  }, 30_000);
+
   it('queues an offline edit, keeps what needs the network unsaved, and syncs when back online', async () => {
     const before = await until(productByTitle);
     await tb.context.setOffline(true);
     await page.getByLabel('Price', { exact: true }).fill('1750');
     await page.getByLabel('Vendor').fill('Kitenge Co');
-    await page.getByRole('region', { name: 'Unsaved changes' }).getByRole('button', { name: 'Save' }).click();
+    const bar = await saveBar();
+    await bar.getByRole('button', { name: 'Save' }).click();
 
     const notice = page.locator('.td-notice', { hasText: 'Saved offline' });
     await notice.waitFor();
     expect(await notice.textContent()).toContain('Price will sync');
     expect(await notice.textContent()).toContain('Vendor needs a connection');
     // The vendor is still an unsaved change.
-    await page.getByRole('region', { name: 'Unsaved changes' }).waitFor();
+    await bar.getByRole('button', { name: 'Save' }).waitFor();
     expect(await page.getByLabel('Vendor').inputValue()).toBe('Kitenge Co');
 
     await tb.context.setOffline(false);

@@ -323,7 +323,8 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
       ) : null}
 
       <div className="cu-page">
-        <div className="ol-col">
+        {/* On a phone the six sections sit in two rows of three rather than a strip wider than the page. */}
+        <div className="ol-col cu-sections">
           <Tabs label="Customer sections" items={items} value={tab} onChange={chooseTab} />
         </div>
         <div className="ol-col">

@@ -284,7 +284,7 @@ export function TagsCard({ customer, save }: { customer: Customer; save: Save })
             void change(addTag(tags, text));
           }}
         >
-          <div style={{ flex: 1 }}>
+          <div style={{ flex: 1, minWidth: 0 }}>
             <TextField label="New tag" labelHidden placeholder="Add tag" value={text} onChange={setText} />
           </div>
           <Button type="submit" variant="secondary" size="sm" disabled={!text.trim()}>
