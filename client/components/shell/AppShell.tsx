@@ -11,7 +11,7 @@ import { toast } from '../ui/toastStore';
 import { CommandPalette } from './CommandPalette';
 import { ExpandableTabBar } from './ExpandableTabBar';
 import { MobileTopNavbar } from './MobileTopNavbar';
-import { isFullScreenPath, isSettingsPath } from './navModel';
+import { isFullScreenPath, isSettingsPath, isTillPath } from './navModel';
 import { Sidebar } from './Sidebar';
 import { TopNavbar } from './TopNavbar';
 import { ensureShellStyles } from './styles';
@@ -65,6 +65,7 @@ export function AppShell({
   }, [isDesktop]);
 
   const fullScreen = isFullScreenPath(pathname);
+  const covered = isTillPath(pathname);
   if (fullScreen) {
     return (
       <div className="sh-frame td-root" data-full="true" data-layout={layout}>
@@ -78,9 +79,9 @@ export function AppShell({
   if (isDesktop) {
     return (
       <div className="sh-frame td-root" data-layout="desktop">
-        <TopNavbar onOpenPalette={() => setPalette(true)} assistantButton={assistantButton} />
+        <TopNavbar onOpenPalette={() => setPalette(true)} assistantButton={assistantButton} inert={covered} />
         <div className="sh-body">
-          <Sidebar />
+          <Sidebar inert={covered} />
           <main className="sh-content">
             <div className="sh-content-inner">{children}</div>
           </main>
@@ -95,10 +96,10 @@ export function AppShell({
   const tabBar = !isSettingsPath(pathname) && !assistantOpen;
   return (
     <div className="sh-frame td-root" data-layout={layout}>
-      <MobileTopNavbar assistantButton={assistantButton} />
+      <MobileTopNavbar assistantButton={assistantButton} inert={covered} />
       <main className="sh-mcontent">{children}</main>
       {assistantPanel}
-      {tabBar ? <ExpandableTabBar /> : null}
+      {tabBar ? <ExpandableTabBar inert={covered} /> : null}
       <Toaster />
     </div>
   );

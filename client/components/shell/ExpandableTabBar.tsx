@@ -15,7 +15,8 @@ ensureShellStyles();
 
 const NAVIGATE_DELAY_MS = 100;
 
-export function ExpandableTabBar() {
+/** `inert`: covered by a screen that takes the whole window. */
+export function ExpandableTabBar({ inert }: { inert?: boolean }) {
   const { pathname } = useLocation();
   const navigate = useNavigate();
   const hasPermission = useAuthStore((s) => s.hasPermission);
@@ -36,6 +37,7 @@ export function ExpandableTabBar() {
   return (
     <nav
       className="sh-tabbar"
+      inert={inert}
       aria-label="Tabs"
       style={{ paddingBottom: `max(8px, env(safe-area-inset-bottom))`, minHeight: TAB_BAR_HEIGHT }}
     >

@@ -10,12 +10,19 @@ import { ensureShellStyles } from './styles';
 
 ensureShellStyles();
 
-export function MobileTopNavbar({ assistantButton }: { assistantButton?: ReactNode }) {
+export function MobileTopNavbar({
+  assistantButton,
+  inert,
+}: {
+  assistantButton?: ReactNode;
+  /** Covered by a screen that takes the whole window. */
+  inert?: boolean;
+}) {
   const isDirty = useUnsavedChangesStore((s) => s.isDirty);
   const [drawer, setDrawer] = useState(false);
   const [search, setSearch] = useState(false);
   return (
-    <header className="sh-mtop">
+    <header className="sh-mtop" inert={inert}>
       <button type="button" className="sh-light-btn" aria-label="Open menu" onClick={() => setDrawer(true)}>
         <Icon name="menu" />
       </button>

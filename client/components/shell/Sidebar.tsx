@@ -74,7 +74,8 @@ function Item({
   );
 }
 
-export function Sidebar() {
+/** `inert`: covered by a screen that takes the whole window. */
+export function Sidebar({ inert }: { inert?: boolean }) {
   const { pathname, search } = useLocation();
   const path = pathname + search;
   const navigate = useNavigate();
@@ -88,7 +89,7 @@ export function Sidebar() {
   const settingsActive = isSettingsPath(pathname);
   const avatar = person?.avatar?.url;
   return (
-    <nav className="sh-side" aria-label="Main">
+    <nav className="sh-side" aria-label="Main" inert={inert}>
       <div className="sh-side-scroll">
         {visibleSections(pinned, hasPermission).map((section) => (
           <div key={section.title ?? 'main'}>

@@ -15,13 +15,15 @@ export interface TopNavbarProps {
   onOpenPalette: () => void;
   /** The assistant's button, when the assistant is part of the build. */
   assistantButton?: ReactNode;
+  /** Covered by a screen that takes the whole window: out of reach of the keyboard and screen readers. */
+  inert?: boolean;
 }
 
-export function TopNavbar({ onOpenPalette, assistantButton }: TopNavbarProps) {
+export function TopNavbar({ onOpenPalette, assistantButton, inert }: TopNavbarProps) {
   const navigate = useNavigate();
   const isDirty = useUnsavedChangesStore((s) => s.isDirty);
   return (
-    <header className="sh-top">
+    <header className="sh-top" inert={inert}>
       <img className="sh-wordmark" src="/wordmark.png" alt="Tendora" />
       <div className="sh-center">
         <button

@@ -106,65 +106,45 @@ const STORE_LINKS = [
   link('Preferences', 'online-store/preferences', '/online-store/preferences'),
 ];
 
+/** A top-level sidebar area: its path segment is its match key and its address. */
+const area = (
+  label: string,
+  icon: IconName,
+  key: string,
+  more: Partial<Pick<SidebarItem, 'children' | 'anyOf' | 'href'>> = {},
+): SidebarItem => ({ label, icon, key, href: `/${key}`, ...more });
+
+const HOME_ITEM: SidebarItem = { label: 'Home', icon: 'home', key: '/', exact: true, href: '/' };
+const FINANCE_ITEM = area('Finances', 'finance', 'finance', { children: FINANCE_LINKS });
+const ANALYTICS_ITEM = area('Analytics', 'analytics', 'analytics', { children: ANALYTICS_LINKS });
+const MARKETING_ITEM = area('Marketing', 'marketing', 'marketing', { children: MARKETING_LINKS });
+const DISCOUNTS_ITEM = area('Discounts', 'discounts', 'discounts');
+// The online store has no overview of its own; its themes list is the way in.
+const STORE_ITEM = area('Online Store', 'store', 'online-store', {
+  href: '/online-store/themes',
+  children: STORE_LINKS,
+});
+
 export const SIDEBAR: readonly SidebarSection[] = [
   {
     title: null,
     items: [
-      { label: 'Home', icon: 'home', key: '/', exact: true, href: '/' },
-      {
-        label: 'Orders',
-        icon: 'orders',
-        key: 'orders',
-        href: '/orders',
-        children: ORDER_LINKS,
-        anyOf: tabRights('orders'),
-      },
-      {
-        label: 'Products',
-        icon: 'products',
-        key: 'products',
-        href: '/products',
-        children: PRODUCT_LINKS,
-        anyOf: tabRights('products'),
-      },
-      {
-        label: 'Customers',
-        icon: 'customers',
-        key: 'customers',
-        href: '/customers',
-        anyOf: tabRights('customers'),
-      },
-      { label: 'Finances', icon: 'finance', key: 'finance', href: '/finance', children: FINANCE_LINKS },
-      {
-        label: 'Analytics',
-        icon: 'analytics',
-        key: 'analytics',
-        href: '/analytics',
-        children: ANALYTICS_LINKS,
-      },
-      {
-        label: 'Marketing',
-        icon: 'marketing',
-        key: 'marketing',
-        href: '/marketing',
-        children: MARKETING_LINKS,
-      },
-      { label: 'Discounts', icon: 'discounts', key: 'discounts', href: '/discounts' },
+      HOME_ITEM,
+      area('Orders', 'orders', 'orders', { children: ORDER_LINKS, anyOf: tabRights('orders') }),
+      area('Products', 'products', 'products', { children: PRODUCT_LINKS, anyOf: tabRights('products') }),
+      area('Customers', 'customers', 'customers', { anyOf: tabRights('customers') }),
+      FINANCE_ITEM,
+      ANALYTICS_ITEM,
+      MARKETING_ITEM,
+      DISCOUNTS_ITEM,
     ],
   },
-  {
-    title: 'SALES CHANNELS',
-    items: [
-      {
-        label: 'Online Store',
-        icon: 'store',
-        key: 'online-store',
-        href: '/online-store/themes',
-        children: STORE_LINKS,
-      },
-    ],
-  },
+  { title: 'SALES CHANNELS', items: [STORE_ITEM] },
 ];
+
+// The path segments of the order and product areas, for the drawer and the tab bar.
+const ORDER_SEGMENTS = ['orders', 'drafts', 'abandoned-checkouts', 'order'];
+const PRODUCT_SEGMENTS = ['products', 'product', ...PRODUCT_LINKS.map((l) => l.key)];
 
 export const SETTINGS_RULE: MatchRule = { key: 'settings' };
 
@@ -224,8 +204,8 @@ export type DrawerArea =
   | 'store';
 
 const AREA_SEGMENTS: readonly [DrawerArea, readonly string[]][] = [
-  ['orders', ['orders', 'drafts', 'abandoned-checkouts', 'order']],
-  ['products', ['products', 'product', ...PRODUCT_LINKS.map((l) => l.key)]],
+  ['orders', ORDER_SEGMENTS],
+  ['products', PRODUCT_SEGMENTS],
   ['customers', ['customers']],
   ['finance', ['finance', 'transactions', 'payouts']],
   ['analytics', ['analytics']],
@@ -284,7 +264,7 @@ export const PRIMARY_TABS: readonly PrimaryTab[] = [
     label: 'Orders',
     icon: 'orders',
     href: '/orders',
-    segments: ['orders', 'drafts', 'abandoned-checkouts', 'order', 'create-order'],
+    segments: [...ORDER_SEGMENTS, 'create-order'],
     anyOf: tabRights('orders'),
   },
   {
@@ -292,7 +272,7 @@ export const PRIMARY_TABS: readonly PrimaryTab[] = [
     label: 'Products',
     icon: 'products',
     href: '/products',
-    segments: ['products', 'product', ...PRODUCT_LINKS.map((l) => l.key)],
+    segments: PRODUCT_SEGMENTS,
     anyOf: tabRights('products'),
   },
   {
@@ -345,6 +325,8 @@ export interface SheetSection {
   entries: SheetEntry[];
 }
 
+const sheetEntry = ({ label, icon, href }: SidebarItem): SheetEntry => ({ label, icon, href });
+
 export function moreSheet(pinned: readonly string[]): SheetSection[] {
   const live = new Set(liveTools().map((t) => t.slug));
   const tools = pinned
@@ -354,19 +336,11 @@ export function moreSheet(pinned: readonly string[]): SheetSection[] {
   return [
     {
       title: null,
-      entries: [
-        { label: 'Finances', icon: 'finance', href: '/finance' },
-        { label: 'Analytics', icon: 'analytics', href: '/analytics' },
-        { label: 'Marketing', icon: 'marketing', href: '/marketing' },
-        { label: 'Discounts', icon: 'discounts', href: '/discounts' },
-      ],
+      entries: [FINANCE_ITEM, ANALYTICS_ITEM, MARKETING_ITEM, DISCOUNTS_ITEM].map(sheetEntry),
     },
     {
       title: 'SALES CHANNELS',
-      entries: [
-        { label: 'Online Store', icon: 'store', href: '/online-store/themes' },
-        { label: 'Point of Sale', icon: 'pos', href: '/pos' },
-      ],
+      entries: [sheetEntry(STORE_ITEM), { label: 'Point of Sale', icon: 'pos', href: '/pos' }],
     },
     { title: 'TOOLS', entries: [{ label: 'Browse tools', icon: 'tools', href: '/tools' }, ...tools] },
     { title: null, entries: [{ label: 'Settings', icon: 'settings', href: '/settings' }] },
@@ -385,6 +359,14 @@ export function offlineRowSubtitle(forcedOffline: boolean, queued: number, onlin
 export function countBadge(n: number): string | null {
   if (n <= 0) return null;
   return n > 99 ? '99+' : String(n);
+}
+
+/**
+ * The till covers the whole window at every layout class, so the shell's own bars behind it stay drawn
+ * (its closing slide uncovers them) but out of reach.
+ */
+export function isTillPath(path: string): boolean {
+  return pathSegments(pathOnly(path))[0] === 'pos';
 }
 
 /** The theme editor takes the whole window. */

@@ -1,7 +1,7 @@
 // The desktop host for the printer journeys: the automation build packed with the built client plus a
-// small page that exposes the printer service, driven through WebKitWebDriver on a private Xvfb
-// display, and a loopback "printer" that records what each connection sent.
-import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+// small page that exposes the printer service, driven like the session journeys' host, and a loopback
+// "printer" that records what each connection sent.
+import { spawnSync } from 'node:child_process';
 import {
   existsSync,
   mkdirSync,
@@ -16,7 +16,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { clientDist, repoRoot } from '../fixtures/cloud';
-import { waitFor } from '../session/desktopHost';
+import { startHostDriver, waitFor, type HostDriver, type HostSession } from '../session/desktopHost';
 
 export { waitFor };
 
@@ -100,157 +100,17 @@ export async function preparePrinterHost(): Promise<void> {
   run('cmake', ['--build', buildDir, '-j', '8', '--target', 'tendora']);
 }
 
-async function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const address = server.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
-
-export interface Element {
-  click(): Promise<void>;
-  clear(): Promise<void>;
-  type(text: string): Promise<void>;
-}
-
-export interface PrinterHostSession {
-  navigate(url: string): Promise<void>;
-  execute<T>(script: string, ...args: unknown[]): Promise<T>;
-  /** Runs an async function body in the page; `done` is its last argument, as WebDriver passes it. */
-  executeAsync<T>(script: string, ...args: unknown[]): Promise<T>;
-  find(xpath: string): Promise<Element>;
-  /** Resolves once the XPath matches an element, which is returned. */
-  waitForElement(xpath: string, timeoutMs?: number): Promise<Element>;
-  resize(width: number, height: number): Promise<void>;
-  screenshot(file: string): Promise<void>;
-  quit(): Promise<void>;
-}
-
-export interface PrinterHost {
-  start(dataDir: string): Promise<PrinterHostSession>;
-  close(): Promise<void>;
-}
-
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+export type PrinterHostSession = HostSession;
+export type PrinterHost = HostDriver;
 
 /** One WebKitWebDriver process whose host scans the /24 of `lanIp` for printers. */
-export async function startPrinterHost(lanIp: string): Promise<PrinterHost> {
-  const port = await freePort();
-  const scratch = mkdtempSync(path.join(tmpdir(), 'tendora-printer-host-'));
-  const env = {
-    ...process.env,
-    HOME: scratch,
-    XDG_CONFIG_HOME: path.join(scratch, 'config'),
-    XDG_DATA_HOME: path.join(scratch, 'data'),
-    XDG_CACHE_HOME: path.join(scratch, 'cache'),
-    MESA_SHADER_CACHE_DIR: path.join(scratch, 'mesa'),
-    TENDORA_TEST_LAN_IP: lanIp,
-  };
-  const driverCommand = ['dbus-run-session', '--', 'WebKitWebDriver', `--port=${port}`];
-  const command = process.env.DISPLAY
-    ? driverCommand
-    : ['xvfb-run', '-a', '-s', '-screen 0 1600x1200x24', ...driverCommand];
-  const driver: ChildProcess = spawn(command[0] ?? '', command.slice(1), {
-    env,
-    detached: true,
-    stdio: 'ignore',
+export function startPrinterHost(lanIp: string): Promise<PrinterHost> {
+  // A screen larger than the widest layout the journeys draw.
+  return startHostDriver({
+    binary: printerHostBinary,
+    env: { TENDORA_TEST_LAN_IP: lanIp },
+    screen: '1600x1200x24',
   });
-  const base = `http://127.0.0.1:${port}`;
-
-  async function call<T>(method: string, route: string, body?: unknown, timeoutMs = 30_000): Promise<T> {
-    const res = await fetch(`${base}${route}`, {
-      method,
-      headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(timeoutMs),
-    });
-    const reply = (await res.json()) as { value: T & { error?: string; message?: string } };
-    if (!res.ok)
-      throw new Error(`WebDriver ${route}: ${reply.value.error ?? res.status} ${reply.value.message ?? ''}`);
-    return reply.value;
-  }
-
-  const deadline = Date.now() + 15_000;
-  for (;;) {
-    try {
-      await call('GET', '/status', undefined, 1000);
-      break;
-    } catch (err) {
-      if (Date.now() > deadline) throw new Error(`WebKitWebDriver did not start: ${String(err)}`);
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
-
-  return {
-    async start(dataDir) {
-      const created = await call<{ sessionId: string }>('POST', '/session', {
-        capabilities: {
-          alwaysMatch: {
-            browserName: 'Tendora',
-            'webkitgtk:browserOptions': {
-              binary: printerHostBinary,
-              args: ['--automation', '--data-dir', dataDir],
-            },
-          },
-        },
-      });
-      const s = `/session/${created.sessionId}`;
-      const element = (id: string): Element => ({
-        click: async () => void (await call('POST', `${s}/element/${id}/click`, {})),
-        clear: async () => void (await call('POST', `${s}/element/${id}/clear`, {})),
-        type: async (text) => void (await call('POST', `${s}/element/${id}/value`, { text })),
-      });
-      const find = async (xpath: string): Promise<Element> => {
-        const found = await call<Record<string, string>>('POST', `${s}/element`, {
-          using: 'xpath',
-          value: xpath,
-        });
-        return element(found[ELEMENT] ?? '');
-      };
-      return {
-        navigate: async (url) => void (await call('POST', `${s}/url`, { url })),
-        execute: (script, ...args) => call('POST', `${s}/execute/sync`, { script, args }),
-        executeAsync: (script, ...args) => call('POST', `${s}/execute/async`, { script, args }),
-        find,
-        async waitForElement(xpath, timeoutMs = 15_000) {
-          const until = Date.now() + timeoutMs;
-          for (;;) {
-            try {
-              return await find(xpath);
-            } catch (err) {
-              if (Date.now() > until) throw new Error(`no element ${xpath}: ${String(err)}`);
-              await new Promise((r) => setTimeout(r, 100));
-            }
-          }
-        },
-        resize: async (width, height) => void (await call('POST', `${s}/window/rect`, { width, height })),
-        async screenshot(file) {
-          const png = await call<string>('GET', `${s}/screenshot`);
-          mkdirSync(path.dirname(file), { recursive: true });
-          writeFileSync(file, Buffer.from(png, 'base64'));
-        },
-        quit: async () => void (await call('DELETE', s).catch(() => undefined)),
-      };
-    },
-    async close() {
-      if (driver.pid !== undefined && driver.exitCode === null) {
-        const exited = new Promise((resolve) => driver.once('exit', resolve));
-        process.kill(-driver.pid, 'SIGTERM');
-        const timer = setTimeout(
-          () => driver.pid !== undefined && process.kill(-driver.pid, 'SIGKILL'),
-          5_000,
-        );
-        await exited;
-        clearTimeout(timer);
-      }
-      rmSync(scratch, { recursive: true, force: true });
-    },
-  };
 }
 
 /** A raw-print listener: every connection's bytes, in order of arrival. */

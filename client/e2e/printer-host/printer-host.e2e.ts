@@ -8,6 +8,7 @@ import type { PrintSeller, ReceiptRecord } from '../../services/printer';
 import { encodeReceipt, encodeTestPage, twoColumns } from '../../services/printer/escpos';
 import { formatSaleTime, formatTestPageTime } from '../../services/printer/format';
 import { repoRoot } from '../fixtures/cloud';
+import { SEED_OFFLINE_SESSION } from '../session/desktopHost';
 import {
   hostUnavailable,
   preparePrinterHost,
@@ -31,21 +32,6 @@ const SELLER = {
   phone: '0712 345 678',
   tax_id: 'P051234567X',
 };
-// Offline mode keeps the run off the network: the restored session opens from the cached seller record.
-const SEED = `
-  const [seller, done] = arguments;
-  const claims = btoa(JSON.stringify({ exp: Math.floor(Date.now() / 1000) + 3600 })).replace(/=+$/, '');
-  localStorage.setItem('auth_token', 'e30.' + claims + '.sig');
-  localStorage.setItem('seller_data', JSON.stringify(seller));
-  localStorage.removeItem('pos_printer_config');
-  const open = indexedDB.open('tendora', 1);
-  open.onupgradeneeded = () => open.result.createObjectStore('kv');
-  open.onsuccess = () => {
-    const tx = open.result.transaction('kv', 'readwrite');
-    tx.objectStore('kv').put('true', 'tendora.sync.forced_offline');
-    tx.oncomplete = () => done(true);
-  };
-`;
 
 const button = (name: string) => `//button[normalize-space()=${JSON.stringify(name)}]`;
 const field = (label: string) => `//input[@id=(//label[normalize-space()=${JSON.stringify(label)}]/@for)]`;
@@ -120,7 +106,7 @@ describe.skipIf(unavailable !== null)('receipt printing in the desktop host', ()
     session = await host.start(dataDir);
     await session.navigate('tendora://app/');
     await session.waitForElement("//div[@id='root']/*", 30_000);
-    await session.executeAsync(SEED, SELLER);
+    await session.executeAsync(SEED_OFFLINE_SESSION, SELLER, ['pos_printer_config']);
   }, 600_000);
   afterAll(async () => {
     await session?.quit();

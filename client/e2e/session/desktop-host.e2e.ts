@@ -2,23 +2,15 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { ensureAutomationHost, startHostDriver, waitFor, type HostDriver } from './desktopHost';
+import {
+  ensureAutomationHost,
+  SEED_OFFLINE_SESSION,
+  startHostDriver,
+  waitFor,
+  type HostDriver,
+} from './desktopHost';
 
 const SELLER = { _id: 'a'.repeat(24), store_name: 'Duka la Mama', first_name: 'Amina' };
-// Offline mode keeps the run off the network: the restored session opens from the cached seller record.
-const SEED = `
-  const [seller, done] = arguments;
-  const claims = btoa(JSON.stringify({ exp: Math.floor(Date.now() / 1000) + 3600 })).replace(/=+$/, '');
-  localStorage.setItem('auth_token', 'e30.' + claims + '.sig');
-  localStorage.setItem('seller_data', JSON.stringify(seller));
-  const open = indexedDB.open('tendora', 1);
-  open.onupgradeneeded = () => open.result.createObjectStore('kv');
-  open.onsuccess = () => {
-    const tx = open.result.transaction('kv', 'readwrite');
-    tx.objectStore('kv').put('true', 'tendora.sync.forced_offline');
-    tx.oncomplete = () => done(true);
-  };
-`;
 const READ_TOKEN = `arguments[0](localStorage.getItem('auth_token'));`;
 
 describe('the client in the desktop host', () => {
@@ -41,7 +33,7 @@ describe('the client in the desktop host', () => {
     await waitFor(() => first.title(), 'Log in · Tendora Seller');
     expect(await first.url()).toBe('tendora://app/login');
 
-    await first.executeAsync(SEED, SELLER);
+    await first.executeAsync(SEED_OFFLINE_SESSION, SELLER, []);
     await first.navigate('tendora://app/');
     await waitFor(() => first.title(), 'Home · Tendora Seller');
     await first.quit();

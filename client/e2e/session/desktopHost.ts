@@ -1,7 +1,7 @@
 // Drives the desktop host's automation build through WebKitWebDriver, on a private Xvfb display and
 // session bus, with a minimal WebDriver client (a handful of commands are all the journeys need).
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -27,7 +27,7 @@ export function ensureAutomationHost(): void {
   if (build.status !== 0) throw new Error('the automation host did not build');
 }
 
-async function freePort(): Promise<number> {
+export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.listen(0, '127.0.0.1', () => {
@@ -39,12 +39,25 @@ async function freePort(): Promise<number> {
   });
 }
 
+export interface HostElement {
+  click(): Promise<void>;
+  clear(): Promise<void>;
+  type(text: string): Promise<void>;
+}
+
 export interface HostSession {
   navigate(url: string): Promise<void>;
   title(): Promise<string>;
   url(): Promise<string>;
+  execute<T>(script: string, ...args: unknown[]): Promise<T>;
   /** Runs an async function body in the page; `done` is its last argument, as WebDriver passes it. */
   executeAsync<T>(script: string, ...args: unknown[]): Promise<T>;
+  find(xpath: string): Promise<HostElement>;
+  /** Resolves once the XPath matches an element, which is returned. */
+  waitForElement(xpath: string, timeoutMs?: number): Promise<HostElement>;
+  resize(width: number, height: number): Promise<void>;
+  /** Writes a viewport screenshot as PNG. */
+  screenshot(file: string): Promise<void>;
   /** Ends the session, which quits the host. */
   quit(): Promise<void>;
 }
@@ -54,7 +67,19 @@ export interface HostDriver {
   close(): Promise<void>;
 }
 
-export async function startHostDriver(): Promise<HostDriver> {
+export interface HostDriverOptions {
+  /** The host each session starts: the automation build by default. */
+  binary?: string;
+  /** More environment for the driver and so for the hosts it starts. */
+  env?: Record<string, string>;
+  /** Xvfb's screen, when the driver needs a display of its own (xvfb-run's default otherwise). */
+  screen?: string;
+}
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+export async function startHostDriver(options: HostDriverOptions = {}): Promise<HostDriver> {
+  const binary = options.binary ?? hostBinary;
   const port = await freePort();
   const scratch = mkdtempSync(path.join(tmpdir(), 'tendora-host-e2e-'));
   const env = {
@@ -64,10 +89,11 @@ export async function startHostDriver(): Promise<HostDriver> {
     XDG_DATA_HOME: path.join(scratch, 'data'),
     XDG_CACHE_HOME: path.join(scratch, 'cache'),
     MESA_SHADER_CACHE_DIR: path.join(scratch, 'mesa'),
+    ...options.env,
   };
-  const command = process.env.DISPLAY
-    ? ['dbus-run-session', '--', 'WebKitWebDriver', `--port=${port}`]
-    : ['xvfb-run', '-a', 'dbus-run-session', '--', 'WebKitWebDriver', `--port=${port}`];
+  const driverCommand = ['dbus-run-session', '--', 'WebKitWebDriver', `--port=${port}`];
+  const xvfb = options.screen ? ['xvfb-run', '-a', '-s', `-screen 0 ${options.screen}`] : ['xvfb-run', '-a'];
+  const command = process.env.DISPLAY ? driverCommand : [...xvfb, ...driverCommand];
   const driver: ChildProcess = spawn(command[0] ?? '', command.slice(1), {
     env,
     detached: true,
@@ -105,16 +131,47 @@ export async function startHostDriver(): Promise<HostDriver> {
         capabilities: {
           alwaysMatch: {
             browserName: 'Tendora',
-            'webkitgtk:browserOptions': { binary: hostBinary, args: ['--automation', '--data-dir', dataDir] },
+            'webkitgtk:browserOptions': { binary, args: ['--automation', '--data-dir', dataDir] },
           },
         },
       });
       const s = `/session/${created.sessionId}`;
+      const element = (id: string): HostElement => ({
+        click: async () => void (await call('POST', `${s}/element/${id}/click`, {})),
+        clear: async () => void (await call('POST', `${s}/element/${id}/clear`, {})),
+        type: async (text) => void (await call('POST', `${s}/element/${id}/value`, { text })),
+      });
+      const find = async (xpath: string): Promise<HostElement> => {
+        const found = await call<Record<string, string>>('POST', `${s}/element`, {
+          using: 'xpath',
+          value: xpath,
+        });
+        return element(found[ELEMENT] ?? '');
+      };
       return {
         navigate: async (url) => void (await call('POST', `${s}/url`, { url })),
         title: () => call<string>('GET', `${s}/title`),
         url: () => call<string>('GET', `${s}/url`),
+        execute: (script, ...args) => call('POST', `${s}/execute/sync`, { script, args }),
         executeAsync: (script, ...args) => call('POST', `${s}/execute/async`, { script, args }),
+        find,
+        async waitForElement(xpath, timeoutMs = 15_000) {
+          const until = Date.now() + timeoutMs;
+          for (;;) {
+            try {
+              return await find(xpath);
+            } catch (err) {
+              if (Date.now() > until) throw new Error(`no element ${xpath}: ${String(err)}`);
+              await new Promise((r) => setTimeout(r, 100));
+            }
+          }
+        },
+        resize: async (width, height) => void (await call('POST', `${s}/window/rect`, { width, height })),
+        async screenshot(file) {
+          const png = await call<string>('GET', `${s}/screenshot`);
+          mkdirSync(path.dirname(file), { recursive: true });
+          writeFileSync(file, Buffer.from(png, 'base64'));
+        },
         quit: async () => void (await call('DELETE', s).catch(() => undefined)),
       };
     },
@@ -133,6 +190,26 @@ export async function startHostDriver(): Promise<HostDriver> {
     },
   };
 }
+
+/**
+ * For `executeAsync(SEED_OFFLINE_SESSION, seller, forgetKeys)`: a signed-in session for `seller` with
+ * offline mode on, so the restored session opens from the cached seller record without the network;
+ * the local-storage keys in `forgetKeys` are removed.
+ */
+export const SEED_OFFLINE_SESSION = `
+  const [seller, forget, done] = arguments;
+  const claims = btoa(JSON.stringify({ exp: Math.floor(Date.now() / 1000) + 3600 })).replace(/=+$/, '');
+  localStorage.setItem('auth_token', 'e30.' + claims + '.sig');
+  localStorage.setItem('seller_data', JSON.stringify(seller));
+  for (const key of forget) localStorage.removeItem(key);
+  const open = indexedDB.open('tendora', 1);
+  open.onupgradeneeded = () => open.result.createObjectStore('kv');
+  open.onsuccess = () => {
+    const tx = open.result.transaction('kv', 'readwrite');
+    tx.objectStore('kv').put('true', 'tendora.sync.forced_offline');
+    tx.oncomplete = () => done(true);
+  };
+`;
 
 /** Polls until `read` gives `want`, or fails after the time-out with the last value seen. */
 export async function waitFor<T>(read: () => Promise<T>, want: T, timeoutMs = 15_000): Promise<void> {

@@ -6,23 +6,16 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { openBrowser, type TestBrowser } from '../../fixtures/browser';
 import { clientDist, startCloud, type RunningCloud } from '../../fixtures/cloud';
-import { ensureAutomationHost, startHostDriver, waitFor, type HostDriver } from '../desktopHost';
+import {
+  ensureAutomationHost,
+  SEED_OFFLINE_SESSION,
+  startHostDriver,
+  waitFor,
+  type HostDriver,
+} from '../desktopHost';
 
 const RUNS = 5;
 const FIRST_SCREEN = `arguments[0](performance.getEntriesByName('tendora:first-screen')[0]?.startTime ?? null);`;
-const SEED = `
-  const [seller, done] = arguments;
-  const claims = btoa(JSON.stringify({ exp: Math.floor(Date.now() / 1000) + 3600 })).replace(/=+$/, '');
-  localStorage.setItem('auth_token', 'e30.' + claims + '.sig');
-  localStorage.setItem('seller_data', JSON.stringify(seller));
-  const open = indexedDB.open('tendora', 1);
-  open.onupgradeneeded = () => open.result.createObjectStore('kv');
-  open.onsuccess = () => {
-    const tx = open.result.transaction('kv', 'readwrite');
-    tx.objectStore('kv').put('true', 'tendora.sync.forced_offline');
-    tx.oncomplete = () => done(true);
-  };
-`;
 const SELLER = { _id: 'a'.repeat(24), store_name: 'Duka la Mama' };
 
 function figure(name: string, value: number, unit: string, target: string): void {
@@ -98,7 +91,7 @@ describe('client start-up', () => {
         'ms',
         'at most 400 ms',
       );
-      await host.executeAsync(SEED, SELLER);
+      await host.executeAsync(SEED_OFFLINE_SESSION, SELLER, []);
       figure(
         'host: navigation to restored home',
         await measure('Home · Tendora Seller'),
