@@ -1,6 +1,5 @@
-// Set-up of the tender journeys: the till harness (the real till, its placeholder sheet swapped for
-// the tender sheet) served by a private local cloud with the demo shop, a loopback receipt printer
-// on a free port, and browsers that open signed in as the owner, optionally with a fake desktop host
+// Set-up of the tender journeys: the till harness (the real till with its tender sheet) served by a
+// private local cloud with the demo shop, a loopback receipt printer on a free port, and browsers that open signed in as the owner, optionally with a fake desktop host
 // whose print command writes the bytes to that printer.
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer, type Server, type Socket } from 'node:net';
@@ -10,7 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import type { Page } from 'playwright-core';
-import { build, type Plugin } from 'vite';
+import { build } from 'vite';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { repoRoot, startCloud, type RunningCloud } from '../fixtures/cloud';
 import { signInByApi, type CloudSession } from '../session/helpers';
@@ -19,20 +18,6 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const clientRoot = path.resolve(here, '../..');
 export const SHOTS_DIR = process.env.TENDORA_SHOTS_DIR ?? path.join(repoRoot, 'build/shots/tender');
 
-// The till imports its own placeholder sheet; the harness build hands it the real one instead.
-function realTenderSheet(): Plugin {
-  const till = path.join(clientRoot, 'app/(app)/pos/index.tsx');
-  return {
-    name: 'tender-harness-sheet',
-    enforce: 'pre',
-    resolveId(source, importer) {
-      if (importer === till && source === './components/TenderSheet')
-        return path.join(here, 'harness/tillSheet.ts');
-      return null;
-    },
-  };
-}
-
 export async function buildHarness(
   outDir = mkdtempSync(path.join(tmpdir(), 'tendora-tender-harness-')),
 ): Promise<string> {
@@ -40,7 +25,7 @@ export async function buildHarness(
     configFile: false,
     root: path.join(here, 'harness'),
     publicDir: path.join(clientRoot, 'public'),
-    plugins: [realTenderSheet(), react()],
+    plugins: [react()],
     resolve: { alias: { '@': clientRoot } },
     logLevel: 'error',
     build: { outDir, emptyOutDir: true, assetsDir: 'assets' },

@@ -24,7 +24,7 @@ import { CustomerPicker, CustomersTab } from './components/CustomerPicker';
 import { OrdersTab } from './components/OrdersTab';
 import { ProductGrid } from './components/ProductGrid';
 import { ScanToast, type ScanToastData } from './components/ScanToast';
-import { TenderSheet } from './components/TenderSheet';
+import { TenderSheet } from '../../../components/tender';
 import { TillIcon, type TillIconName } from './components/icons';
 import { connectionDotColor, tillLayout, type TillTab } from './model';
 import { ensureTillStyles } from './components/styles';
