@@ -1,6 +1,7 @@
 // Set-up of the tender journeys: the till harness (the real till with its tender sheet) served by a
-// private local cloud with the demo shop, a loopback receipt printer on a free port, and browsers that open signed in as the owner, optionally with a fake desktop host
-// whose print command writes the bytes to that printer.
+// private local cloud with the demo shop, a loopback receipt printer on a free port, and browsers that
+// open signed in as the owner, optionally with a fake desktop host whose print command writes the
+// bytes to that printer.
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { createServer, type Server, type Socket } from 'node:net';
 import { connect } from 'node:net';
