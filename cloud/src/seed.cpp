@@ -500,12 +500,15 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
             {"is_default", true},
             {"settings", {{"footer", "Asante kwa kununua!"}}}});
 
-    // A month of past sales.
+    // A month of past sales; the last five fall in today's Nairobi day, so today's figure is not empty.
     const int64_t now = now_ms();
+    const int64_t nairobi_offset = int64_t{3} * 3600000;
+    const int64_t today_start = (now + nairobi_offset) / day * day - nairobi_offset;
     const std::string cu = "KRACU0100042421";
     for (int i = 0; i < 150; ++i) {
       const int64_t at =
-          now - static_cast<int64_t>(30 - i / 5) * 86400000 + int64_t{i % 5} * 2 * 3600000 - int64_t{9} * 3600000;
+          i >= 145 ? today_start + (now - today_start) * (i - 144) / 6
+                   : now - static_cast<int64_t>(30 - i / 5) * day + int64_t{i % 5} * 2 * 3600000 - int64_t{9} * 3600000;
       const json& p = products[(i * 7) % 55];
       const int qty = 1 + i % 3;
       const double subtotal = round2(p["price"].get<double>() * qty);

@@ -111,6 +111,7 @@ TEST_F(NotificationsTest, DashboardAndFinanceSummaryShowTheDemoShop) {
   EXPECT_EQ(d.body["total_products"], 60);
   EXPECT_EQ(d.body["unread_notifications"], 4);
   EXPECT_EQ(d.body["sparkline"].size(), 30u);
+  EXPECT_GT(d.body["sparkline"].back().get<double>(), 0) << "the demo shop has sold today";
   // The dashboard's own requests.
   EXPECT_EQ(call("GET", "/api/v1/orders?status=pending&limit=1", nullptr, owner).body["total"], 3);
   auto low = call("GET", "/api/v1/products/me?low_stock=true&status=active&limit=1", nullptr, owner);

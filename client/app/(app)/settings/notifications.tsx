@@ -33,6 +33,14 @@ import {
 import { useNotificationPreferencesStore } from '../../../services/notifications/preferencesStore';
 import { useUnsavedChanges } from '../../../stores/unsavedChanges';
 
+// A shop-wide default is on, off, or left to each event.
+const DEFAULT_CHOICES = [
+  { value: 'event', label: 'Each event decides' },
+  { value: 'on', label: 'On for all events' },
+  { value: 'off', label: 'Off for all events' },
+];
+const defaultChoice = (v: boolean | undefined) => (v === undefined ? 'event' : v ? 'on' : 'off');
+
 export default function NotificationSettingsScreen() {
   const { catalog, stored, draft, isLoading, isSaving, error } = useNotificationPreferencesStore();
   const store = useNotificationPreferencesStore.getState;
@@ -124,14 +132,26 @@ export default function NotificationSettingsScreen() {
 
       <section className="td-card" data-padding="md" style={section} aria-label="Default channels">
         <h2 style={heading}>Default channels</h2>
-        {CHANNELS.map((c) => (
-          <Switch
-            key={c}
-            label={CHANNEL_LABELS[c]}
-            checked={draft.defaults[c] ?? false}
-            onChange={(v) => store().setDefaultsChannel(c, v)}
-          />
-        ))}
+        <p style={{ margin: 0, color: colors.textSubdued, fontSize: fontSizes[1] }}>
+          A channel set here applies to every event that has no setting of its own.
+        </p>
+        <div
+          style={{
+            display: 'grid',
+            gridTemplateColumns: 'repeat(auto-fit, minmax(180px, 1fr))',
+            gap: space[3],
+          }}
+        >
+          {CHANNELS.map((c) => (
+            <Select
+              key={c}
+              label={CHANNEL_LABELS[c]}
+              value={defaultChoice(draft.defaults[c])}
+              options={DEFAULT_CHOICES}
+              onChange={(v) => store().setDefaultsChannel(c, v === 'on' ? true : v === 'off' ? false : null)}
+            />
+          ))}
+        </div>
       </section>
 
       {groupEvents(catalog).map(({ group, events }) => (
@@ -165,13 +185,18 @@ export default function NotificationSettingsScreen() {
                     {textIn(e.description, draft.language)}
                   </span>
                 </span>
-                <Button
-                  variant="plain"
-                  size="sm"
-                  onClick={() => useNotificationPreferencesStore.setState({ draft: resetEvent(draft, e.id) })}
-                >
-                  Reset
-                </Button>
+                {e.id in draft.event_channels ? (
+                  <Button
+                    variant="plain"
+                    size="sm"
+                    aria-label={`Reset ${textIn(e.label, draft.language) || e.id}`}
+                    onClick={() =>
+                      useNotificationPreferencesStore.setState({ draft: resetEvent(draft, e.id) })
+                    }
+                  >
+                    Reset
+                  </Button>
+                ) : null}
               </div>
               <div style={{ display: 'flex', gap: space[4], flexWrap: 'wrap' }}>
                 {CHANNELS.map((c) => (
