@@ -76,6 +76,8 @@ describe('order detail when the service does not give the order', () => {
     open(srvId);
     await screen.findByText('No access to orders');
     expect(mocks.get).not.toHaveBeenCalled();
+    // Unmount first: giving the permission back to a mounted screen would make it load the order.
+    cleanup();
     useAuthStore.setState({ isStaff: false, staff: null });
   });
 });
