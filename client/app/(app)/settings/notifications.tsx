@@ -31,19 +31,21 @@ import {
   type Language,
 } from '../../../services/notifications/preferences';
 import { useNotificationPreferencesStore } from '../../../services/notifications/preferencesStore';
+import { useResponsive } from '../../../stores/responsive';
 import { useUnsavedChanges } from '../../../stores/unsavedChanges';
 
 // A shop-wide default is on, off, or left to each event.
 const DEFAULT_CHOICES = [
-  { value: 'event', label: 'Each event decides' },
-  { value: 'on', label: 'On for all events' },
-  { value: 'off', label: 'Off for all events' },
+  { value: 'event', label: 'Per event' },
+  { value: 'on', label: 'On for all' },
+  { value: 'off', label: 'Off for all' },
 ];
 const defaultChoice = (v: boolean | undefined) => (v === undefined ? 'event' : v ? 'on' : 'off');
 
 export default function NotificationSettingsScreen() {
   const { catalog, stored, draft, isLoading, isSaving, error } = useNotificationPreferencesStore();
   const store = useNotificationPreferencesStore.getState;
+  const { isMobile } = useResponsive();
 
   useEffect(() => {
     void store().refresh();
@@ -92,7 +94,14 @@ export default function NotificationSettingsScreen() {
   const heading = { margin: 0, fontSize: fontSizes[3], fontWeight: fontWeights.bold } as const;
 
   return (
-    <div style={{ padding: space[6], display: 'grid', gap: space[6], maxWidth: 880 }}>
+    <div
+      style={{
+        padding: isMobile ? space[4] : space[6],
+        display: 'grid',
+        gap: isMobile ? space[4] : space[6],
+        maxWidth: 880,
+      }}
+    >
       <header
         style={{
           display: 'flex',
@@ -138,7 +147,7 @@ export default function NotificationSettingsScreen() {
         <div
           style={{
             display: 'grid',
-            gridTemplateColumns: 'repeat(auto-fit, minmax(180px, 1fr))',
+            gridTemplateColumns: 'repeat(auto-fit, minmax(160px, 1fr))',
             gap: space[3],
           }}
         >
@@ -198,7 +207,13 @@ export default function NotificationSettingsScreen() {
                   </Button>
                 ) : null}
               </div>
-              <div style={{ display: 'flex', gap: space[4], flexWrap: 'wrap' }}>
+              <div
+                style={{
+                  display: 'grid',
+                  gridTemplateColumns: 'repeat(auto-fill, minmax(120px, 1fr))',
+                  gap: space[3],
+                }}
+              >
                 {CHANNELS.map((c) => (
                   <Checkbox
                     key={c}
