@@ -93,7 +93,8 @@ describe('the till over the navigation shell', () => {
       dispatchEvent(new PopStateEvent('popstate'));
     });
     await page.getByRole('navigation', { name: nav }).waitFor();
-    expect(await exposedLandmarks(page)).toContain(`navigation ${nav}`);
+    // Chromium brings its accessibility tree up to date a moment after the change.
+    await expect.poll(() => exposedLandmarks(page)).toContain(`navigation ${nav}`);
     expect(await tabStops(page, 30)).toContain('shell');
   });
 });

@@ -4,7 +4,6 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 import { build } from 'vite';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { startCloud, type RunningCloud } from '../fixtures/cloud';
@@ -20,7 +19,7 @@ export interface SyncHarness {
     body?: unknown,
     token?: string,
   ) => Promise<{ status: number; body: unknown }>;
-  /** A page of the harness; `direct` skips per-request interception (benches, see openDirect). */
+  /** A page of the harness; `direct` skips per-request interception (benches, see openBrowser). */
   open: (options?: { direct?: boolean }) => Promise<TestBrowser>;
   close: () => Promise<void>;
 }
@@ -60,7 +59,7 @@ export async function startSyncHarness(extraArgs: string[] = []): Promise<SyncHa
     token,
     api: (method, route, body, t = token) => api(method, route, body, t),
     async open({ direct = false } = {}) {
-      const tb = direct ? await openDirect(cloud.url) : await openBrowser({ serviceHost: cloud.url });
+      const tb = await openBrowser({ serviceHost: cloud.url, direct });
       browsers.push(tb);
       await tb.page.goto(`${cloud.url}/`);
       await tb.page.waitForFunction(() => document.title === 'Sync harness ready');
@@ -89,27 +88,4 @@ async function loginOwner(cloud: RunningCloud, api: SyncHarness['api']): Promise
   const token = (verified.body as { token?: string }).token;
   if (!token) throw new Error(`code verification failed: ${JSON.stringify(verified.body)}`);
   return token;
-}
-
-// For timing: the shared browser fixture routes every request through the test process, which costs
-// about 100 ms per request under load. Here names other than loopback simply do not resolve, so the
-// page still cannot leave the machine, and requests go straight to the local cloud.
-async function openDirect(serviceHost: string): Promise<TestBrowser> {
-  const browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost',
-    ],
-  });
-  const context = await browser.newContext();
-  await context.addInitScript((host) => {
-    (globalThis as { __TENDORA_TEST_SERVICE_HOST__?: string }).__TENDORA_TEST_SERVICE_HOST__ = host;
-  }, serviceHost);
-  const page = await context.newPage();
-  return { browser, context, page, offLoopback: [], close: () => browser.close() };
 }
