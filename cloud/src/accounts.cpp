@@ -140,7 +140,7 @@ std::string free_store_slug(Db& db, const std::string& store_name) {
   while (!base.empty() && base.back() == '-') base.pop_back();
   if (base.empty()) base = "store";
   for (int n = 1;; ++n) {
-    const std::string slug = n == 1 ? base : base + "-" + std::to_string(n);
+    std::string slug = n == 1 ? base : base + "-" + std::to_string(n);
     auto taken = db.prepare("SELECT 1 FROM docs WHERE tbl='sellers' AND json_extract(body,'$.slug')=?1");
     taken.bind(1, slug);
     if (!taken.step()) return slug;
