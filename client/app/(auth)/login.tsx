@@ -238,9 +238,7 @@ export default function LoginScreen() {
           digits={digits}
           onDigits={setDigits}
           onVerify={verify}
-          verifying={busy === 'verify'}
-          sending={busy === 'send'}
-          busy={busy !== null}
+          busy={busy}
           secondsLeft={countdown.secondsLeft}
           onResend={sendCode}
         />

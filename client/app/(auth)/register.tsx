@@ -181,9 +181,7 @@ export default function RegisterScreen() {
           digits={digits}
           onDigits={setDigits}
           onVerify={verify}
-          verifying={busy === 'verify'}
-          sending={busy === 'send'}
-          busy={busy !== null}
+          busy={busy}
           secondsLeft={countdown.secondsLeft}
           onResend={() => sendCode(null)}
           withVerify={false}

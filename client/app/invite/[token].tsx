@@ -217,9 +217,7 @@ export default function InviteScreen() {
           digits={digits}
           onDigits={setDigits}
           onVerify={verify}
-          verifying={busy === 'verify'}
-          sending={busy === 'send'}
-          busy={busy !== null}
+          busy={busy}
           secondsLeft={countdown.secondsLeft}
           onResend={() => sendCode(null)}
         />

@@ -37,10 +37,8 @@ interface CodeStepProps {
   digits: string[];
   onDigits: (digits: string[]) => void;
   onVerify: (code: string) => void;
-  verifying: boolean;
-  sending: boolean;
-  /** Any request in flight: no resend meanwhile. */
-  busy: boolean;
+  /** The screen's request in flight: "verify" and "send" show on the buttons; any holds back a resend. */
+  busy: string | null;
   secondsLeft: number;
   onResend: () => void;
   /** The step has its own "Verify" submit button; without it only the resend button follows the boxes. */
@@ -53,19 +51,18 @@ export function CodeStep({
   digits,
   onDigits,
   onVerify,
-  verifying,
-  sending,
   busy,
   secondsLeft,
   onResend,
   withVerify = true,
 }: CodeStepProps) {
+  const verifying = busy === 'verify';
   const resend = (
     <Button
       variant="secondary"
       fullWidth
-      loading={sending}
-      disabled={secondsLeft > 0 || busy}
+      loading={busy === 'send'}
+      disabled={secondsLeft > 0 || busy !== null}
       onClick={onResend}
     >
       {countdownLabel('Resend code', secondsLeft)}
