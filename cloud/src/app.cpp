@@ -213,8 +213,8 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_dev_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
   app->server_.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
-    const bool service_path =
-        req.path.rfind("/api/", 0) == 0 || req.path.rfind("/r/", 0) == 0 || req.path.rfind("/dev/", 0) == 0;
+    // A /dev/ path no development route claimed is a screen of the client (its component gallery).
+    const bool service_path = req.path.rfind("/api/", 0) == 0 || req.path.rfind("/r/", 0) == 0;
     if (service_path || self->config.static_dir.empty()) {
       res.status = 404;
       res.set_content(error_body(not_found("No such endpoint")).dump(), "application/json");

@@ -117,6 +117,7 @@ TEST_F(ContractTest, ServesTheWebClientLikeTheDesktopHost) {
   EXPECT_EQ(call("GET", "/").text, "<html>entry</html>");
   EXPECT_EQ(call("GET", "/orders").text, "<html>orders</html>");
   EXPECT_EQ(call("GET", "/settings/printer").text, "<html>entry</html>");
+  EXPECT_EQ(call("GET", "/dev/gallery").text, "<html>entry</html>");
   auto wasm = call("GET", "/assets/zxing.wasm");
   EXPECT_EQ(wasm.header("Content-Type"), "application/wasm");
   EXPECT_EQ(call("GET", "/assets/../../../etc/passwd").text, "<html>entry</html>");
