@@ -52,8 +52,12 @@ export function AppShell({
   useNotificationsPoller();
   useUnsavedRouterGuard();
 
+  const fullScreen = isFullScreenPath(pathname);
+  // The till covers the top bar, and with it the palette's way in.
+  const covered = isTillPath(pathname);
+
   useEffect(() => {
-    if (!isDesktop) return;
+    if (!isDesktop || covered) return;
     const onKey = (e: KeyboardEvent) => {
       if ((e.metaKey || e.ctrlKey) && !e.altKey && e.key.toLowerCase() === 'k') {
         e.preventDefault();
@@ -62,10 +66,8 @@ export function AppShell({
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [isDesktop]);
+  }, [isDesktop, covered]);
 
-  const fullScreen = isFullScreenPath(pathname);
-  const covered = isTillPath(pathname);
   if (fullScreen) {
     return (
       <div className="sh-frame td-root" data-full="true" data-layout={layout}>

@@ -68,33 +68,39 @@ describe('the till over the navigation shell', () => {
     [1280, 900, 'Main'],
     [900, 900, 'Tabs'],
     [390, 844, 'Tabs'],
-  ])('at %i px keeps focus and the accessibility tree in the till', async (width, height, nav) => {
-    tb = await openBrowser({ serviceHost: cloud.url, viewport: { width, height } });
-    const page = tb.page;
-    await seedStorage(page, cloud.url, {
-      auth_token: session.token,
-      seller_data: JSON.stringify(session.seller),
-    });
-    await page.goto(`${cloud.url}/pos`);
-    const till = page.getByRole('region', { name: 'Till' });
-    await till.waitFor();
-    // The bars are drawn behind the till, so its closing slide uncovers them.
-    expect(await page.locator(CHROME).count()).toBeGreaterThan(0);
-    const landmarks = await exposedLandmarks(page);
-    expect(landmarks).toContain('region Till');
-    expect(landmarks).not.toContain(`navigation ${nav}`);
-    const stops = await tabStops(page, 30);
-    expect(stops).not.toContain('shell');
-    expect(stops).toContain('till');
-    await page.screenshot({ path: path.join(shots, `till-${width}.png`), fullPage: false });
+  ])(
+    'at %i px keeps focus, the accessibility tree and the keyboard in the till',
+    async (width, height, nav) => {
+      tb = await openBrowser({ serviceHost: cloud.url, viewport: { width, height } });
+      const page = tb.page;
+      await seedStorage(page, cloud.url, {
+        auth_token: session.token,
+        seller_data: JSON.stringify(session.seller),
+      });
+      await page.goto(`${cloud.url}/pos`);
+      const till = page.getByRole('region', { name: 'Till' });
+      await till.waitFor();
+      // The bars are drawn behind the till, so its closing slide uncovers them.
+      expect(await page.locator(CHROME).count()).toBeGreaterThan(0);
+      const landmarks = await exposedLandmarks(page);
+      expect(landmarks).toContain('region Till');
+      expect(landmarks).not.toContain(`navigation ${nav}`);
+      await page.keyboard.press('Control+k');
+      const stops = await tabStops(page, 30);
+      expect(stops).not.toContain('shell');
+      expect(stops).toContain('till');
+      // The palette's shortcut belongs to the top bar the till covers.
+      expect(await page.getByRole('combobox', { name: 'Search or jump to' }).count()).toBe(0);
+      await page.screenshot({ path: path.join(shots, `till-${width}.png`), fullPage: false });
 
-    await page.evaluate(() => {
-      history.pushState(null, '', '/');
-      dispatchEvent(new PopStateEvent('popstate'));
-    });
-    await page.getByRole('navigation', { name: nav }).waitFor();
-    // Chromium brings its accessibility tree up to date a moment after the change.
-    await expect.poll(() => exposedLandmarks(page)).toContain(`navigation ${nav}`);
-    expect(await tabStops(page, 30)).toContain('shell');
-  });
+      await page.evaluate(() => {
+        history.pushState(null, '', '/');
+        dispatchEvent(new PopStateEvent('popstate'));
+      });
+      await page.getByRole('navigation', { name: nav }).waitFor();
+      // Chromium brings its accessibility tree up to date a moment after the change.
+      await expect.poll(() => exposedLandmarks(page)).toContain(`navigation ${nav}`);
+      expect(await tabStops(page, 30)).toContain('shell');
+    },
+  );
 });
