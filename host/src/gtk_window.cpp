@@ -184,6 +184,11 @@ Status MainWindow::build(GtkApplication* app) {
     webkit_settings_set_javascript_can_open_windows_automatically(web_settings, TRUE);
     webkit_settings_set_enable_developer_extras(web_settings, config_.automation);
     turn_off_hidden_timer_throttling(web_settings);
+    // A page that is left keeps living in the back-forward cache, suspended
+    // with its IndexedDB transactions; one caught in a database upgrade then
+    // stalls every later open of that database until the web view goes away.
+    // The app is one page that routes inside itself, so the cache buys nothing.
+    webkit_settings_set_enable_page_cache(web_settings, FALSE);
     // Software rendering without the compositor: about 100 MB less for the
     // web process and a faster first paint; the client's screens are flat UI.
     webkit_settings_set_hardware_acceleration_policy(web_settings,
