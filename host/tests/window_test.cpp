@@ -228,18 +228,20 @@ TEST_F(WindowTest, DatabaseLeftMidUpgradeStillOpensOnTheNextPage) {
            "return 0;");
     ASSERT_TRUE(wait_until(
         [&] { return g_strcmp0(gtk_window_get_title(window.window()), "Printer shell") == 0; }));
-    EXPECT_EQ(run_js(window.view(),
-                     "const opened = new Promise((resolve, reject) => {"
-                     "  const r = indexedDB.open('tendora', 1);"
-                     "  r.onupgradeneeded = () => r.result.createObjectStore('kv');"
-                     "  r.onsuccess = () => { const tx = r.result.transaction('kv', 'readwrite');"
-                     "    tx.objectStore('kv').put('sale', 'outbox');"
-                     "    tx.oncomplete = () => { const q = r.result.transaction('kv')"
-                     "      .objectStore('kv').get('outbox'); q.onsuccess = () => resolve(q.result); }; };"
-                     "  r.onerror = () => reject(r.error); });"
-                     "const stalled = new Promise((resolve) => setTimeout(() => resolve('stalled'), 4000));"
-                     "return await Promise.race([opened, stalled]);"),
-              "sale");
+    EXPECT_EQ(
+        run_js(
+            window.view(),
+            "const opened = new Promise((resolve, reject) => {"
+            "  const r = indexedDB.open('tendora', 1);"
+            "  r.onupgradeneeded = () => r.result.createObjectStore('kv');"
+            "  r.onsuccess = () => { const tx = r.result.transaction('kv', 'readwrite');"
+            "    tx.objectStore('kv').put('sale', 'outbox');"
+            "    tx.oncomplete = () => { const q = r.result.transaction('kv')"
+            "      .objectStore('kv').get('outbox'); q.onsuccess = () => resolve(q.result); }; };"
+            "  r.onerror = () => reject(r.error); });"
+            "const stalled = new Promise((resolve) => setTimeout(() => resolve('stalled'), 4000));"
+            "return await Promise.race([opened, stalled]);"),
+        "sale");
 }
 
 TEST_F(WindowTest, DeepRoutesUnknownPathsAndContentTypes) {
