@@ -99,7 +99,7 @@ describe('the till against the demo shop', () => {
     await firstSale.click();
     const sheet = page.getByRole('dialog');
     await sheet.getByText('Totals').waitFor();
-    await sheet.getByText('Customer').waitFor();
+    await sheet.getByRole('heading', { name: 'Customer' }).waitFor();
     await shot(page, 'till-1280-sale-sheet');
     await page.keyboard.press('Escape');
     await page.getByRole('button', { name: 'Cash', exact: true }).click();

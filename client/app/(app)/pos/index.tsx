@@ -121,6 +121,12 @@ export default function PointOfSaleScreen() {
     setTab('sell');
   }, [dispatch]);
 
+  // Stable, so the sheet reports only changes of its payment state: each report counts as a touch.
+  const onPaymentInFlight = useCallback((on: boolean) => {
+    paymentInFlight.current = on;
+    lastActivity.current = Date.now();
+  }, []);
+
   // The kiosk starts over after 90 s without a touch, unless a payment is under way.
   useEffect(() => {
     if (!kiosk) return;
@@ -374,10 +380,7 @@ export default function PointOfSaleScreen() {
         kiosk={kiosk}
         onClose={() => setTenderOpen(false)}
         onComplete={resetSale}
-        onPaymentInFlight={(on) => {
-          paymentInFlight.current = on;
-          lastActivity.current = Date.now();
-        }}
+        onPaymentInFlight={onPaymentInFlight}
       />
       <CameraScannerModal visible={cameraOpen} onClose={() => setCameraOpen(false)} onScan={onScan} />
       <BranchChooser open={branchOpen} onClose={() => setBranchOpen(false)} />
