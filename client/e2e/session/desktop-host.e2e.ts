@@ -4,6 +4,7 @@ import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
   ensureAutomationHost,
+  hostUnavailable,
   SEED_OFFLINE_SESSION,
   startHostDriver,
   waitFor,
@@ -13,7 +14,10 @@ import {
 const SELLER = { _id: 'a'.repeat(24), store_name: 'Duka la Mama', first_name: 'Amina' };
 const READ_TOKEN = `arguments[0](localStorage.getItem('auth_token'));`;
 
-describe('the client in the desktop host', () => {
+const unavailable = hostUnavailable();
+if (unavailable) console.warn(`[session] desktop host journey skipped: ${unavailable}`);
+
+describe.skipIf(unavailable !== null)('the client in the desktop host', () => {
   let driver: HostDriver;
   let dataDir: string;
 

@@ -27,6 +27,18 @@ export function ensureAutomationHost(): void {
   if (build.status !== 0) throw new Error('the automation host did not build');
 }
 
+function onPath(program: string): boolean {
+  return spawnSync('sh', ['-c', `command -v ${program}`], { stdio: 'ignore' }).status === 0;
+}
+
+/** Why the desktop host cannot be driven here, or null when it can. */
+export function hostUnavailable(): string | null {
+  if (!onPath('WebKitWebDriver')) return 'WebKitWebDriver (webkit2gtk-driver) is not installed';
+  if (!onPath('dbus-run-session')) return 'dbus-run-session is not installed';
+  if (!process.env.DISPLAY && !onPath('xvfb-run')) return 'no DISPLAY and no xvfb-run';
+  return null;
+}
+
 export async function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = createServer();

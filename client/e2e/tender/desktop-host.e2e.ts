@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { repoRoot, startCloud, type RunningCloud } from '../fixtures/cloud';
-import type { HostDriver, HostSession } from '../session/desktopHost';
+import { hostUnavailable, startHostDriver, type HostDriver, type HostSession } from '../session/desktopHost';
 import { signInByApi, type CloudSession } from '../session/helpers';
 import { buildHarness, startPrinter, type LoopbackPrinter } from './helpers';
 
@@ -48,12 +48,31 @@ window.__t = {
     input.dispatchEvent(new Event('input', { bubbles: true }));
     return true;
   },
+  // A checkbox by its label (the control itself carries no name).
+  check(label) {
+    const l = [...document.querySelectorAll('label')].find((x) => x.textContent.trim() === label);
+    const box = l && document.getElementById(l.htmlFor);
+    if (!box || box.disabled) return false;
+    box.click();
+    return true;
+  },
   text: () => document.body.textContent,
+  // A stored value of the sync layer, read as another connection would.
+  kv: (key) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('tendora');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('kv').objectStore('kv').get('tendora.sync.' + key);
+      get.onsuccess = () => { open.result.close(); resolve(get.result ?? ''); };
+      get.onerror = () => reject(get.error);
+    };
+  }),
 };`;
 
-// Opt-in (TENDORA_TENDER_HOST_E2E=1): it builds its own host, and in the automation host the page's
-// IndexedDB stops answering once the till has synced, so the offline order is never queued there.
-describe.skipIf(!process.env.TENDORA_TENDER_HOST_E2E)('the road of a sale in the desktop host', () => {
+const unavailable = hostUnavailable();
+if (unavailable) console.warn(`[tender] desktop host journey skipped: ${unavailable}`);
+
+describe.skipIf(unavailable !== null)('the road of a sale in the desktop host', () => {
   let cloud: RunningCloud;
   let session: CloudSession;
   let printer: LoopbackPrinter;
@@ -91,7 +110,9 @@ describe.skipIf(!process.env.TENDORA_TENDER_HOST_E2E)('the road of a sale in the
   const pageText = () => page<string>('return __t.text()');
   const offlineMode = (on: boolean) => page(`window.tendoraHarness.setForcedOffline(${on}); return true;`);
 
-  async function orders(): Promise<{ _id: string; order_number?: string; offline_order_number?: string }[]> {
+  async function orders(): Promise<
+    { _id: string; order_number?: string; offline_order_number?: string; client_uuid?: string }[]
+  > {
     const res = await fetch(`${cloud.url}/api/v1/orders?limit=500`, {
       headers: { Authorization: `Bearer ${session.token}` },
     });
@@ -120,9 +141,7 @@ describe.skipIf(!process.env.TENDORA_TENDER_HOST_E2E)('the road of a sale in the
     });
     if (!cloud.owner) throw new Error('the demo seed printed no owner login');
     session = await signInByApi(cloud.url, cloud.owner.email, cloud.owner.password);
-    process.env.TENDORA_HOST_AUTOMATION_DIR = hostDir;
-    const { startHostDriver } = await import('../session/desktopHost');
-    driver = await startHostDriver();
+    driver = await startHostDriver({ binary: path.join(hostDir, 'tendora') });
     host = await driver.start(dataDir);
     // The session is stored from a plain file of the app's origin, so no page of the app is open yet.
     await host.navigate('tendora://app/manifest.json');
@@ -178,7 +197,7 @@ describe.skipIf(!process.env.TENDORA_TENDER_HOST_E2E)('the road of a sale in the
     );
   });
 
-  it('records a sale with the network cut as OFF- with Syncing, and syncs it exactly once', async () => {
+  it('records a sale with the network cut as OFF- in the stored table and outbox, keeps it through a reload, and syncs it exactly once', async () => {
     await offlineMode(true);
     await ringUp();
     await click('Cash');
@@ -186,24 +205,41 @@ describe.skipIf(!process.env.TENDORA_TENDER_HOST_E2E)('the road of a sale in the
     await click('Exact', true);
     await click('Confirm cash');
     await seen("Saved on this device - it will sync and get its KRA eTIMS receipt when you're back online.");
-    const off = /Sale (OFF-\w+)/.exec(await pageText())?.[1] ?? '';
+    // The page text runs the number into the next line ("OFF-AB12CDSaved on…").
+    const off = /Sale (OFF-[A-Z0-9]{6})/.exec(await pageText())?.[1] ?? '';
     expect(off).not.toBe('');
+    // Sales within the same 47 s share their "OFF-" number: the sale is told apart by its key.
+    const key = `const outbox = JSON.parse((await __t.kv('outbox')) || '[]');
+       const entry = outbox.find((e) => e.row?.order_number === ${JSON.stringify(off)});
+       const table = (await __t.kv('table.orders')) || '';
+       return entry && table.includes(entry.row.client_uuid) ? entry.row.client_uuid : '';`;
+    await until(
+      `return !!(await (async () => { ${key} })())`,
+      'the sale in the stored orders table and outbox',
+    );
+    const uuid = await page<string>(key);
+    const delivered = async () => (await orders()).filter((o) => o.client_uuid === uuid).length;
+    const queued = `const row = [...document.querySelectorAll('button')].find((b) => b.textContent.includes(${JSON.stringify(off)}));
+       return !!row && row.textContent.includes('Syncing');`;
     await click('New sale', true);
     await click('Orders', true);
-    await until(
-      `const row = [...document.querySelectorAll('button')].find((b) => b.textContent.includes(${JSON.stringify(off)}));
-       return !!row && row.textContent.includes('Syncing');`,
-      'the queued sale with Syncing',
-    );
+    await until(queued, 'the queued sale with Syncing');
+
+    // A new page on the same storage starts from what was stored, still offline.
+    await host.navigate(`tendora://app/pos?cloud=${encodeURIComponent(cloud.url)}`);
+    await seen('Sugar 1kg', 20_000);
+    await click('Orders', true);
+    await until(queued, 'the queued sale with Syncing after the reload');
+    expect(await delivered()).toBe(0);
+
     await offlineMode(false);
-    await expect
-      .poll(async () => (await orders()).filter((o) => o.offline_order_number === off).length, {
-        timeout: 45_000,
-        interval: 500,
-      })
-      .toBe(1);
+    await expect.poll(delivered, { timeout: 45_000, interval: 500 }).toBe(1);
+    await until(
+      `return !(await __t.kv('outbox')).includes(${JSON.stringify(uuid)})`,
+      'the outbox to let go of the sale',
+    );
     await new Promise((r) => setTimeout(r, 2_000));
-    expect((await orders()).filter((o) => o.offline_order_number === off)).toHaveLength(1);
+    expect(await delivered()).toBe(1);
   });
 
   it('takes M-Pesa by a prompt that is paid, and a card sale through the simulated checkout', async () => {
@@ -241,7 +277,7 @@ describe.skipIf(!process.env.TENDORA_TENDER_HOST_E2E)('the road of a sale in the
     await offlineMode(true);
     await click('Cash');
     await click('Exact', true);
-    await click('Business sale (B2B)');
+    await until(`return __t.check('Business sale (B2B)')`, 'the B2B checkbox');
     await until(`return __t.type('KRA PIN', 'P051234567X')`, 'the PIN field');
     await click('Confirm cash');
     await seen(
