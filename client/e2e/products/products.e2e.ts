@@ -17,6 +17,7 @@ const TITLE = 'Kitenge Shirt';
 interface StoredProduct {
   _id: string;
   title?: string;
+  description?: string;
   price?: number;
   brand_name?: string;
   images?: { url: string }[];
@@ -137,6 +138,33 @@ describe('products against the local cloud', () => {
     await bar.getByRole('button', { name: 'Discard' }).click();
     await bar.waitFor({ state: 'hidden' });
     expect(await page.getByLabel('Price', { exact: true }).inputValue()).toBe('1500');
+  }, 30_000);
+
+  it('keeps a bold word typed in the description through a save and a reload', async () => {
+    const description = page.getByRole('textbox', { name: 'Description', exact: true });
+    await description.click();
+    await page
+      .getByRole('toolbar', { name: 'Description formatting' })
+      .getByRole('button', { name: 'Bold' })
+      .click();
+    await page.keyboard.type('Handwoven');
+    await page.keyboard.press('ControlOrMeta+b');
+    await page.keyboard.type(' cotton');
+    const bar = await saveBar();
+    await bar.getByRole('button', { name: 'Save' }).click();
+    await bar.waitFor({ state: 'hidden' });
+
+    const stored = await until(async () => {
+      const p = await productByTitle();
+      return p?.description ? p : undefined;
+    });
+    expect(stored.description).toBe('<p><strong>Handwoven</strong> cotton</p>');
+
+    await page.reload();
+    await description.locator('strong', { hasText: 'Handwoven' }).waitFor();
+    expect(await description.textContent()).toBe('Handwoven cotton');
+    // Loading the stored HTML is not an edit.
+    expect(await page.getByRole('region', { name: 'Unsaved changes' }).count()).toBe(0);
   }, 30_000);
 
   it('queues an offline edit, keeps what needs the network unsaved, and syncs when back online', async () => {

@@ -1,8 +1,9 @@
 // The product form shared by the editor and the add screen.
 import { useState } from 'react';
-import { Badge, Card, Checkbox, Notice, Select, space, Switch, TextField } from '../../../../components';
+import { Badge, Card, Checkbox, Notice, Select, Switch, TextField } from '../../../../components';
 import {
   channelSummary,
+  descriptionText,
   discountPercent,
   SALES_CHANNELS,
   SAVED_CURRENCY,
@@ -13,6 +14,7 @@ import {
 } from '../../../../services/products';
 import { serviceHost } from '../../../../services/config';
 import type { ProductEditor } from '../lib/useProductEditor';
+import { DescriptionEditor } from './DescriptionEditor';
 import { InventoryCard } from './InventoryCard';
 import { MediaCard } from './MediaCard';
 import { OrganisationCard } from './OrganisationCard';
@@ -46,14 +48,7 @@ export function ProductFormView({ editor, mode, productId, onPickImages, pickErr
               onChange={(title) => update({ title })}
               placeholder="Short sleeve t-shirt"
             />
-            <label className="pe-stack" style={{ gap: space[1] }}>
-              <span className="pe-label">Description</span>
-              <textarea
-                className="pe-textarea"
-                value={form.description}
-                onChange={(e) => update({ description: e.target.value })}
-              />
-            </label>
+            <DescriptionEditor value={form.description} onChange={(description) => update({ description })} />
           </div>
         </Card>
 
@@ -151,7 +146,7 @@ export function ProductFormView({ editor, mode, productId, onPickImages, pickErr
               <span className="pe-seo-title">{form.seoTitle || form.title || 'Product title'}</span>
               <span className="pe-seo-url">{seoPreviewUrl(serviceHost(), form.title)}</span>
               <span className="pe-hint">
-                {form.seoDescription || form.description.slice(0, SEO_DESCRIPTION_MAX)}
+                {form.seoDescription || descriptionText(form.description).slice(0, SEO_DESCRIPTION_MAX)}
               </span>
             </div>
             {seoOpen ? (

@@ -18,7 +18,18 @@ export function ensureEditorStyles(): void {
 .pe-col{display:flex;flex-direction:column;gap:${px(space[4])};min-width:0;}
 .pe-stack{display:flex;flex-direction:column;gap:${px(space[3])};}
 .pe-row{display:grid;grid-template-columns:repeat(auto-fit,minmax(160px,1fr));gap:${px(space[3])};}
-.pe-textarea{width:100%;box-sizing:border-box;min-height:120px;font:inherit;font-size:${px(fontSizes[2])};padding:${px(space[2])} ${px(space[3])};border:1px solid ${colors.border};border-radius:${px(radii.sm)};resize:vertical;color:${colors.text};}
+.pe-rte{border:1px solid ${colors.border};border-radius:${px(radii.sm)};background:${colors.surface};}
+.pe-rte:focus-within{border-color:${colors.primary};}
+.pe-rte-toolbar{display:flex;gap:${px(space[1])};padding:${px(space[1])};border-bottom:1px solid ${colors.border};flex-wrap:wrap;}
+.pe-rte-tool{min-width:${px(space[7])};height:${px(space[7])};padding:0 ${px(space[2])};border:1px solid transparent;border-radius:${px(radii.xs)};background:none;font:inherit;font-size:${px(fontSizes[2])};font-weight:${fontWeights.semibold};color:${colors.text};cursor:pointer;}
+.pe-rte-tool[aria-pressed='true']{background:${colors.background};border-color:${colors.border};}
+.pe-rte-link{display:flex;gap:${px(space[2])};padding:${px(space[2])};border-bottom:1px solid ${colors.border};}
+.pe-rte-link-input{flex:1;font:inherit;font-size:${px(fontSizes[2])};padding:${px(space[1])} ${px(space[2])};border:1px solid ${colors.border};border-radius:${px(radii.xs)};}
+.pe-rte-body{min-height:120px;padding:${px(space[2])} ${px(space[3])};font-size:${px(fontSizes[2])};color:${colors.text};outline:none;}
+.pe-rte-body p,.pe-rte-body ul,.pe-rte-body ol{margin:0 0 ${px(space[2])};}
+.pe-rte-body h2{font-size:${px(fontSizes[4])};margin:0 0 ${px(space[2])};}
+.pe-rte-body h3{font-size:${px(fontSizes[3])};margin:0 0 ${px(space[2])};}
+.pe-rte-body a{color:${colors.info};}
 .pe-label{font-size:${px(fontSizes[2])};font-weight:${fontWeights.medium};color:${colors.text};}
 .pe-hint{font-size:${px(fontSizes[1])};color:${colors.textSubdued};margin:0;}
 .pe-media{display:grid;grid-template-columns:repeat(auto-fill,minmax(112px,1fr));gap:${px(space[3])};}
