@@ -237,7 +237,7 @@ describe('a staff member who may only view customers', () => {
     expect(await note.inputValue()).toBe('');
     await note.fill('Prefers M-Pesa');
     await bar.getByRole('button', { name: 'Save' }).click();
-    await staffPage.getByText('Note saved.').waitFor();
+    await staffPage.getByText('Note saved.', { exact: true }).waitFor();
     await bar.waitFor({ state: 'hidden' });
     expect((await buyerByEmail('kiprop.import@example.test'))?.notes).toBe('Prefers M-Pesa');
     expect(staffBrowser.offLoopback).toEqual([]);

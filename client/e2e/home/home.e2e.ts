@@ -87,7 +87,7 @@ describe('home and notifications against the demo shop', () => {
     expect(await orders.getByRole('button', { name: 'Reset New order' }).count()).toBe(0);
     await email.click();
     await page.getByRole('button', { name: 'Save', exact: true }).first().click();
-    await page.getByText('Notification preferences saved.').waitFor();
+    await page.getByText('Notification preferences saved.', { exact: true }).waitFor();
     const stored = await api<{ event_channels: Record<string, Record<string, boolean>> }>(
       cloud.url,
       '/sellers/me/notification-preferences',

@@ -70,7 +70,7 @@ describe('products against the local cloud', () => {
       .getByRole('navigation', { name: 'Breadcrumb' })
       .getByRole('link', { name: 'Products' })
       .click();
-    await page.getByText('Save or discard your changes first').waitFor();
+    await page.getByText('Save or discard your changes first', { exact: true }).waitFor();
     expect(new URL(page.url()).pathname).toBe('/product/add');
 
     await bar.getByRole('button', { name: 'Discard' }).click();
