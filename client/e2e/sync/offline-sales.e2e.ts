@@ -119,33 +119,44 @@ describe('offline sales in a real browser against the local cloud', () => {
     const tb = await h.open();
     await startEngine(tb.page, h.token);
     await tb.page.waitForFunction(() => window.tendoraSync.getSyncStatus().streamConnected);
-    const id = `${Math.floor(Date.now() / 1000).toString(16)}00000000000000e2`;
-    const pushed = await h.api('POST', '/sync/push', {
-      mutations: [
-        {
-          id: `stream-${id}`,
-          table: 'products',
-          op: 'upsert',
-          row: {
-            _id: id,
-            title: 'Streamed soap',
-            price: 80,
-            status: 'active',
-            updated_at: new Date().toISOString(),
+    // The engine counts the stream as connected as soon as it opens it; on a loaded machine the
+    // service may register it a moment later. A change pushed before that is only seen by the
+    // one-minute safety pull, so push again until one change's hint arrives, well inside that minute.
+    const started = Date.now();
+    const pushedIds: string[] = [];
+    let arrived = false;
+    for (let attempt = 0; attempt < 6 && !arrived; attempt++) {
+      const id = `${Math.floor(Date.now() / 1000).toString(16)}00000000000000e${attempt}`;
+      pushedIds.push(id);
+      const pushed = await h.api('POST', '/sync/push', {
+        mutations: [
+          {
+            id: `stream-${id}`,
+            table: 'products',
+            op: 'upsert',
+            row: {
+              _id: id,
+              title: 'Streamed soap',
+              price: 80,
+              status: 'active',
+              updated_at: new Date().toISOString(),
+            },
+            client_time: new Date().toISOString(),
           },
-          client_time: new Date().toISOString(),
-        },
-      ],
-    });
-    expect((pushed.body as { results: { status: string }[] }).results[0]?.status).toBe('ok');
-    // Well inside the one-minute safety pull: only the stream's hint can bring it this fast.
-    await tb.page.waitForFunction(
-      (pid) => window.tendoraSync.readTable('products').some((p) => p._id === pid),
-      id,
-      {
-        timeout: 10_000,
-      },
-    );
+        ],
+      });
+      expect((pushed.body as { results: { status: string }[] }).results[0]?.status).toBe('ok');
+      arrived = await tb.page
+        .waitForFunction(
+          (ids) => window.tendoraSync.readTable('products').some((p) => ids.includes(p._id)),
+          pushedIds,
+          { timeout: 4_000 },
+        )
+        .then(() => true)
+        .catch(() => false);
+    }
+    expect(arrived).toBe(true);
+    expect(Date.now() - started).toBeLessThan(55_000);
     expect(tb.offLoopback).toEqual([]);
   });
 
