@@ -1,15 +1,5 @@
 // Small view hooks the customer screens share.
-import { useEffect, useState } from 'react';
 import { useAuthStore } from '../../stores/auth';
-
-export function useDebounced<T>(value: T, ms: number): T {
-  const [settled, setSettled] = useState(value);
-  useEffect(() => {
-    const timer = setTimeout(() => setSettled(value), ms);
-    return () => clearTimeout(timer);
-  }, [value, ms]);
-  return settled;
-}
 
 export interface CustomerRights {
   /** Either customer key: view, create and edit. */
@@ -17,6 +7,8 @@ export interface CustomerRights {
   /** Deleting, erasing personal data, data requests and bulk deletion: `manage_customers`, or the owner. */
   canManage: boolean;
 }
+
+export { useDebounced } from '../lists/useDebounced';
 
 export function useCustomerRights(): CustomerRights {
   const canManage = useAuthStore((s) => s.hasPermission('manage_customers'));

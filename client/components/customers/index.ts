@@ -1,3 +1,4 @@
 export { ensureCustomerStyles } from './styles';
 export { CustomerRows, type CustomerRowsProps } from './CustomerRows';
-export { useDebounced, useCustomerRights, type CustomerRights } from './hooks';
+export { useCustomerRights, type CustomerRights } from './hooks';
+export { useDebounced } from '../lists';

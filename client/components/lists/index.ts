@@ -9,3 +9,4 @@ export { useSelection, type Selection } from './useSelection';
 export { moveItem, useDragReorder, type DragEntryProps } from './useDragReorder';
 export { useListView, type ListTableBinding, type ListView, type ListViewSettings } from './useListView';
 export { ListSearch, SavedOnDevice } from './parts';
+export { useDebounced } from './useDebounced';

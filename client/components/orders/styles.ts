@@ -44,9 +44,6 @@ export function ensureOrderStyles(): void {
 .ol-menu-item{padding:${px(space[2])} ${px(space[3])};border-radius:${px(radii.sm)};font-size:${px(fontSizes[2])};cursor:pointer;outline:none;color:${colors.text};}
 .ol-menu-item[data-highlighted]{background:${colors.background};}
 .ol-menu-item[data-danger='true']{color:${colors.error};}
-.ol-columns{display:flex;flex-direction:column;gap:${px(space[1])};min-width:240px;list-style:none;margin:0;padding:0;}
-.ol-column{display:flex;align-items:center;gap:${px(space[2])};padding:${px(space[1])} ${px(space[2])};border-radius:${px(radii.sm)};background:${colors.background};cursor:grab;}
-.ol-column[data-over='true']{outline:2px solid ${colors.primary};}
 .ol-row{display:flex;justify-content:space-between;gap:${px(space[3])};padding:${px(space[1])} 0;font-size:${px(fontSizes[2])};}
 .ol-row-total{font-weight:${fontWeights.bold};border-top:1px solid ${colors.border};padding-top:${px(space[2])};margin-top:${px(space[1])};}
 .ol-detail{display:grid;grid-template-columns:minmax(0,2fr) minmax(0,1fr);gap:${px(space[4])};align-items:start;}

@@ -13,7 +13,13 @@ import {
   ensureOrderStyles,
   OrdersGate,
 } from '../../../../components/orders';
-import { ColumnPanel, ListSearch, SavedOnDevice, useListView } from '../../../../components/lists';
+import {
+  ColumnPanel,
+  ListSearch,
+  SavedOnDevice,
+  useDebounced,
+  useListView,
+} from '../../../../components/lists';
 import { OfflineSalesBanner } from '../../../../components/sync/OfflineSalesBanner';
 import { orderAPI } from '../../../../services/api';
 import {
@@ -58,15 +64,6 @@ const ORDER_LIST_VIEW = {
   sortLabels: SORT_LABELS,
   nextSortField,
 };
-
-function useDebounced(value: string, ms: number): string {
-  const [settled, setSettled] = useState(value);
-  useEffect(() => {
-    const timer = setTimeout(() => setSettled(value), ms);
-    return () => clearTimeout(timer);
-  }, [value, ms]);
-  return settled;
-}
 
 function OrdersScreenBody() {
   const navigate = useNavigate();
