@@ -78,12 +78,18 @@ describe('wedgeStep', () => {
       ['333'],
     ],
     ['an Enter alone is not a scan', [['Enter', 0]], []],
+    [
+      'keys a person typed just before a burst stay out of the code',
+      [['5', 0], ['7', 150], ['4', 150], ...typed('006381333931', 10), ['Enter', 10]],
+      ['4006381333931'],
+    ],
+    ['a person typing a short code then Enter is no scan', [...typed('1234', 90), ['Enter', 10]], []],
   ])('%s', (_name, presses, scans) => {
     expect(run(presses)).toEqual(scans);
   });
 
   it('leaves the state alone for named keys', () => {
-    const state = { buffer: '12', first: 10, last: 20 };
-    expect(wedgeStep(state, { key: 'ArrowLeft', time: 30 })).toEqual({ state, scan: null });
+    const state = { buffer: '12', first: 10, last: 20, times: [10, 20] };
+    expect(wedgeStep(state, { key: 'ArrowLeft', time: 30 })).toEqual({ state, scan: null, skipped: 0 });
   });
 });
