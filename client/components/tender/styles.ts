@@ -32,8 +32,9 @@ export function ensureTenderStyles(): void {
 .tn-panel{display:flex;flex-direction:column;gap:${s(3)};}
 .tn-label{margin:0;font-size:${fs(1)};font-weight:${fontWeights.bold};letter-spacing:.06em;color:${colors.textSubdued};}
 .tn-cash{display:flex;align-items:center;justify-content:space-between;gap:${s(3)};padding:${s(3)} ${s(4)};border-radius:${px(radii.lg)};background:${colors.background};}
-.tn-cash-amount{font-size:${fs(7)};font-weight:${fontWeights.extrabold};}
-.tn-cash-amount[data-empty='true']{color:${colors.textSubdued};opacity:.6;}
+.tn-cash-amount{font-size:${fs(7)};font-weight:${fontWeights.extrabold};font-family:inherit;color:${colors.text};border:0;background:transparent;padding:0;min-width:0;flex:1;}
+input.tn-cash-amount:focus-visible{outline:2px solid ${colors.text};outline-offset:4px;border-radius:${px(radii.sm)};}
+.tn-cash-amount::placeholder{color:${colors.textSubdued};opacity:1;}
 .tn-pill{padding:${s(1)} ${s(3)};border-radius:${px(radii.full)};font-size:${fs(2)};font-weight:${fontWeights.bold};white-space:nowrap;}
 .tn-pill[data-tone='short']{background:#fff0ee;color:${colors.error};}
 .tn-pill[data-tone='change']{background:#e3f5ec;color:${colors.success};}

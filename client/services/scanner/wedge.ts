@@ -45,13 +45,16 @@ export function wedgeStep(state: WedgeState, key: TimedKey): WedgeStep {
     // between its own keys: it is dropped rather than merged into the code.
     let skipped = 0;
     if (times.length === buffer.length) {
-      while (skipped < buffer.length - 1 && times[skipped + 1] - times[skipped] > WEDGE_MAX_AVG_GAP_MS) {
+      while (
+        skipped < buffer.length - 1 &&
+        (times[skipped + 1] ?? 0) - (times[skipped] ?? 0) > WEDGE_MAX_AVG_GAP_MS
+      ) {
         skipped++;
       }
     }
     const code = buffer.slice(skipped);
     if (code.length < WEDGE_MIN_LENGTH) return NO_SCAN(EMPTY_WEDGE);
-    const start = skipped > 0 ? times[skipped] : first;
+    const start = skipped > 0 ? (times[skipped] ?? first) : first;
     const avgGap = (last - start) / (code.length - 1);
     if (avgGap > WEDGE_MAX_AVG_GAP_MS) return NO_SCAN(EMPTY_WEDGE);
     return { state: EMPTY_WEDGE, scan: code, skipped };

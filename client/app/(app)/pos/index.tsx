@@ -12,7 +12,7 @@ import { useBarcodeScanner } from '../../../services/scanner/useBarcodeScanner';
 import { readTable, useSyncStatus } from '../../../services/sync';
 import { cartTotals, badgeCount, type CartLine } from '../../../services/till/cart';
 import { KIOSK_IDLE_CHECK_MS, idleExpired } from '../../../services/till/idle';
-import { scanOutcome } from '../../../services/till/scan';
+import { addOutcome, scanOutcome, type ScanOutcome } from '../../../services/till/scan';
 import { useAuthStore } from '../../../stores/auth';
 import { useKioskStore } from '../../../stores/kiosk';
 import { usePrinterStore } from '../../../stores/printer';
@@ -28,6 +28,8 @@ import { TenderSheet } from '../../../components/tender';
 import { TillIcon, type TillIconName } from './components/icons';
 import { connectionDotColor, tillLayout, type TillTab } from './model';
 import { ensureTillStyles } from './components/styles';
+import { CartSheet } from './components/CartSheet';
+import { TillHelp, useTillShortcuts } from './components/TillHelp';
 
 ensureTillStyles();
 
@@ -92,6 +94,7 @@ export default function PointOfSaleScreen() {
   const [branchOpen, setBranchOpen] = useState(false);
   const [pinMode, setPinMode] = useState<'activate' | 'unlock' | null>(null);
   const [toast, setToast] = useState<ScanToastData | null>(null);
+  const [helpOpen, setHelpOpen] = useState(false);
   const [leaving, setLeaving] = useState(false);
   const lastActivity = useRef(0);
   const paymentInFlight = useRef(false);
@@ -147,9 +150,8 @@ export default function PointOfSaleScreen() {
   );
   const clearToast = useCallback(() => setToast(null), []);
 
-  const onScan = useCallback(
-    (code: string) => {
-      const outcome = scanOutcome(readTable('products'), code);
+  const applyOutcome = useCallback(
+    (outcome: ScanOutcome) => {
       switch (outcome.kind) {
         case 'ignore':
           return;
@@ -169,10 +171,34 @@ export default function PointOfSaleScreen() {
     },
     [dispatch, showToast],
   );
+  const onScan = useCallback(
+    (code: string) => applyOutcome(scanOutcome(readTable('products'), code)),
+    [applyOutcome],
+  );
+  const addExact = useCallback((product: Product) => applyOutcome(addOutcome(product)), [applyOutcome]);
 
-  const dialogOpen =
-    !!adding || pickerOpen || tenderOpen || cameraOpen || branchOpen || pinMode !== null || cartSheetOpen;
-  useBarcodeScanner(tab === 'sell' && !dialogOpen, onScan);
+  // The scanner listens wherever the focus is, so a burst never lands in a quantity, a discount or
+  // an amount. While payment is being taken the cart must not change under it.
+  const onWedgeScan = useCallback(
+    (code: string) => {
+      if (tenderOpen) {
+        if (code.trim())
+          showToast({ kind: 'miss', title: 'Finish the payment first', subtitle: code.trim() });
+        return;
+      }
+      onScan(code);
+    },
+    [tenderOpen, onScan, showToast],
+  );
+  useBarcodeScanner(true, onWedgeScan);
+
+  const otherDialogOpen = !!adding || pickerOpen || cameraOpen || branchOpen || pinMode !== null || helpOpen;
+  useTillShortcuts({
+    canPay: cart.lines.length > 0 && !tenderOpen && !otherDialogOpen,
+    canHelp: !tenderOpen && !otherDialogOpen,
+    onPay: () => setTenderOpen(true),
+    onHelp: () => setHelpOpen(true),
+  });
 
   const pick = useCallback((product: Product) => setAdding({ product, editing: null }), []);
   const openCamera = useCallback(() => setCameraOpen(true), []);
@@ -298,6 +324,14 @@ export default function PointOfSaleScreen() {
         </nav>
       ) : null}
 
+      <CartSheet
+        open={cartSheetOpen}
+        title={kiosk ? 'My Order' : 'Cart'}
+        onClose={() => setCartSheetOpen(false)}
+      >
+        {cartPanel(true)}
+      </CartSheet>
+
       <div className="pos-main">
         {tab === 'sell' ? (
           <ProductGrid
@@ -305,6 +339,7 @@ export default function PointOfSaleScreen() {
             kiosk={kiosk}
             onPick={pick}
             onCamera={kiosk ? undefined : openCamera}
+            onAddExact={addExact}
           />
         ) : tab === 'orders' ? (
           <OrdersTab />
@@ -340,17 +375,7 @@ export default function PointOfSaleScreen() {
         </nav>
       ) : null}
 
-      {cartSheetOpen ? (
-        <div
-          className="pos-cart-sheet"
-          role="dialog"
-          aria-modal="true"
-          aria-label={kiosk ? 'My Order' : 'Cart'}
-          onKeyDown={(e) => e.key === 'Escape' && setCartSheetOpen(false)}
-        >
-          {cartPanel(true)}
-        </div>
-      ) : null}
+      <TillHelp open={helpOpen} onClose={() => setHelpOpen(false)} />
 
       {adding ? (
         <AddDialog

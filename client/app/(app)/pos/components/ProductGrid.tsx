@@ -5,6 +5,7 @@ import type { Product } from '../../../../services/records';
 import { useSyncedTable } from '../../../../services/sync';
 import { loadCollections, type TillCollection } from '../../../../services/till/collections';
 import { gridColumns, gridProducts, optionsLabel, stockBadge } from '../../../../services/till/grid';
+import { exactSearchMatch } from '../../../../services/till/scan';
 import { useAuthStore } from '../../../../stores/auth';
 import { GRID_GAP, GRID_MARGIN } from './styles';
 import { SyncEmpty } from './SyncEmpty';
@@ -18,6 +19,8 @@ export interface ProductGridProps {
   onPick: (product: Product) => void;
   /** The camera scanner; not offered in kiosk mode. */
   onCamera?: () => void;
+  /** Enter in the search with exactly one exact match: that product goes to the cart. */
+  onAddExact?: (product: Product) => void;
 }
 
 function useWidth(ref: React.RefObject<HTMLElement | null>): number {
@@ -90,13 +93,22 @@ const ProductCard = memo(function ProductCard({
   const image = productImage(product);
   const badge = stockBadge(product.stock);
   const options = optionsLabel(product);
+  const stock =
+    typeof product.stock === 'number'
+      ? badge === 'Out'
+        ? 'Out of stock'
+        : `${product.stock} in stock`
+      : null;
+  const name = [product.title ?? 'Product', fmtMoney(product.price ?? 0), stock, options]
+    .filter(Boolean)
+    .join(', ');
   return (
     <button
       type="button"
       className="pos-card"
       style={{ width }}
       onClick={() => onPick(product)}
-      aria-label={product.title ?? 'Product'}
+      aria-label={name}
     >
       {image ? (
         <img className="pos-card-img" src={image} alt="" loading="lazy" />
@@ -119,7 +131,7 @@ const ProductCard = memo(function ProductCard({
   );
 });
 
-function ProductGridImpl({ kiosk, onPick, onCamera }: ProductGridProps) {
+function ProductGridImpl({ kiosk, onPick, onCamera, onAddExact }: ProductGridProps) {
   const sellerId = useAuthStore((s) => s.seller?._id ?? '');
   const products = useSyncedTable('products');
   const [collectionId, setCollectionId] = useState<string | null>(null);
@@ -164,6 +176,14 @@ function ProductGridImpl({ kiosk, onPick, onCamera }: ProductGridProps) {
             aria-label="Search products"
             value={search}
             onChange={(e) => changeSearch(e.target.value)}
+            onKeyDown={(e) => {
+              if (e.key !== 'Enter' || !onAddExact) return;
+              const hit = exactSearchMatch(rows, search);
+              if (!hit) return;
+              e.preventDefault();
+              onAddExact(hit);
+              changeSearch('');
+            }}
           />
           {onCamera ? (
             <button type="button" className="pos-chip" onClick={onCamera} aria-label="Scan with camera">
