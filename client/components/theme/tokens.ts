@@ -14,6 +14,13 @@ export const colors = {
   stackBackground: '#f1f1f1',
   black: '#000000',
   white: '#FFFFFF',
+  // Darker forms of the tone colours for text and small marks on light backgrounds, where the
+  // tones themselves fall short of a 4.5:1 contrast (the brand green gives only 2.1:1 on white).
+  primaryText: '#2F6B14',
+  successText: '#006B51',
+  warningText: '#7A5A00',
+  errorText: '#B42309',
+  infoText: '#1F5199',
 } as const;
 
 /** Spacing steps, in pixels. */
