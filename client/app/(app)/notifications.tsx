@@ -29,7 +29,9 @@ function Row({ n, now, onPress }: { n: AppNotification; now: number; onPress: ()
       <button
         type="button"
         onClick={onPress}
-        aria-label={`${n.is_read ? '' : 'Unread: '}${n.title}`}
+        aria-label={[`${n.is_read ? '' : 'Unread: '}${n.title}`, n.body, relativeTime(n.created_at, now)]
+          .filter(Boolean)
+          .join(', ')}
         style={{
           all: 'unset',
           boxSizing: 'border-box',

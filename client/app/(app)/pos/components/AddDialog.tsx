@@ -80,6 +80,8 @@ function Stepper({
         maxLength={QUANTITY_MAX_DIGITS}
         value={text ?? String(value)}
         onChange={(e) => setText(e.target.value.replace(/\D/g, '').slice(0, QUANTITY_MAX_DIGITS))}
+        // Typing replaces the shown quantity rather than adding digits to it.
+        onFocus={(e) => e.currentTarget.select()}
         onBlur={apply}
         onKeyDown={(e) => {
           if (e.key !== 'Enter') return;
