@@ -37,8 +37,10 @@ describe('the till by keyboard against the demo shop', () => {
     await openTill(page, rig.cloud.url);
     const keysSeen = await countKeys(page);
     let keys = 0;
+    // At a person's pace: keys typed faster than any hand are a scanner's.
     const press = async (key: string) => {
       keys += 1;
+      await page.waitForTimeout(90);
       await page.keyboard.press(key);
     };
 
@@ -83,7 +85,7 @@ describe('the till by keyboard against the demo shop', () => {
     await openTill(page, rig.cloud.url);
     await wedgeScan(page, 'TND-1002');
     const cart = page.getByRole('region', { name: 'Cart' });
-    await cart.getByRole('heading').getByText('Cart · 1').waitFor();
+    await cart.getByRole('heading', { name: 'Cart · 1' }).waitFor();
 
     const discount = cart.getByLabel('DISCOUNT (Ksh)');
     await discount.fill('20');
@@ -112,12 +114,16 @@ describe('the till by keyboard against the demo shop', () => {
     await page.getByRole('status', { name: 'Scan result' }).getByText('Sugar 1kg').waitFor();
 
     // In the add dialog the quantity takes what is typed, Enter adds it, and a scan changes nothing.
-    await page.getByRole('button', { name: /^Cooking Oil 1L/ }).focus();
+    await page
+      .getByRole('list', { name: 'Products' })
+      .getByRole('button', { name: /^Cooking Oil 1L/ })
+      .focus();
     await page.keyboard.press('Enter');
     const dialog = page.getByRole('dialog', { name: 'Cooking Oil 1L' });
     const quantity = dialog.getByLabel('Quantity of Cooking Oil 1L');
     await expect.poll(() => focused(page)).toBe('Quantity of Cooking Oil 1L');
     await page.keyboard.type('4');
+    await page.waitForTimeout(250);
     await wedgeScan(page, '6161000000034');
     await expect.poll(() => quantity.inputValue()).toBe('4');
     await dialog.getByRole('button', { name: 'Add  ·  Ksh 1,560' }).waitFor();

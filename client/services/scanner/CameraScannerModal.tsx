@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { colors, fontFamily, fontSizes, fontWeights, radii, space } from '../../components/theme/tokens';
 import { loadDecoder } from './decoder';
 
@@ -42,8 +42,9 @@ function cameraFacility(): MediaDevices | null {
 /** Full-screen camera overlay; the first valid decode is handed to `onScan`, then `onClose`. */
 export function CameraScannerModal({ visible, onClose, onScan }: CameraScannerModalProps) {
   const [attempt, setAttempt] = useState(0);
-  // The focus goes back to what opened the overlay once it closes.
-  useEffect(() => {
+  // The focus goes back to what opened the overlay once it closes. A layout effect, so the opener is
+  // read before the overlay moves the focus to its close button.
+  useLayoutEffect(() => {
     if (!visible) return;
     const opener = document.activeElement;
     return () => {

@@ -62,7 +62,7 @@ function restore(snap: FieldSnapshot): void {
  */
 export function listenForWedgeScans(
   target: Window,
-  onScan: (code: string) => void,
+  onScan: (code: string, whole?: string) => void,
   clock: Clock = monotonicClock,
 ): () => void {
   let state: WedgeState = EMPTY_WEDGE;
@@ -89,20 +89,21 @@ export function listenForWedgeScans(
     const snap = snapshots[step.skipped];
     if (snap) restore(snap);
     if (isEditable(focused)) focused.blur();
-    onScan(step.scan);
+    if (step.whole === undefined) onScan(step.scan);
+    else onScan(step.scan, step.whole);
   };
   target.addEventListener('keydown', onKeyDown, { capture: true });
   return () => target.removeEventListener('keydown', onKeyDown, { capture: true });
 }
 
 /** Calls `onScan` for each keyboard-wedge scan while `enabled`; the latest `onScan` is always used. */
-export function useBarcodeScanner(enabled: boolean, onScan: (code: string) => void): void {
+export function useBarcodeScanner(enabled: boolean, onScan: (code: string, whole?: string) => void): void {
   const latest = useRef(onScan);
   useEffect(() => {
     latest.current = onScan;
   });
   useEffect(() => {
     if (!enabled || typeof window === 'undefined') return;
-    return listenForWedgeScans(window, (code) => latest.current(code));
+    return listenForWedgeScans(window, (...scan) => latest.current(...scan));
   }, [enabled]);
 }

@@ -88,6 +88,20 @@ describe('wedgeStep', () => {
     expect(run(presses)).toEqual(scans);
   });
 
+  it('offers the whole buffer when a stall after the first key may have been the scanner', () => {
+    let state = EMPTY_WEDGE;
+    const keys: [string, number][] = [
+      ['T', 0],
+      ['N', 60],
+      ['D', 65],
+      ['1', 70],
+      ['2', 75],
+      ['3', 80],
+    ];
+    for (const [key, time] of keys) state = wedgeStep(state, { key, time }).state;
+    expect(wedgeStep(state, { key: 'Enter', time: 85 })).toMatchObject({ scan: 'ND123', whole: 'TND123' });
+  });
+
   it('leaves the state alone for named keys', () => {
     const state = { buffer: '12', first: 10, last: 20, times: [10, 20] };
     expect(wedgeStep(state, { key: 'ArrowLeft', time: 30 })).toEqual({ state, scan: null, skipped: 0 });

@@ -32,6 +32,11 @@ export interface WedgeStep {
   scan: string | null;
   /** How many leading buffered characters were typed by a person and are not part of the code. */
   skipped: number;
+  /**
+   * The whole buffer when leading characters were skipped and it passes as a scan too: a scanner
+   * that stalled after its first key looks the same, so a caller can fall back to it.
+   */
+  whole?: string;
 }
 
 const NO_SCAN = (state: WedgeState): WedgeStep => ({ state, scan: null, skipped: 0 });
@@ -57,7 +62,10 @@ export function wedgeStep(state: WedgeState, key: TimedKey): WedgeStep {
     const start = skipped > 0 ? (times[skipped] ?? first) : first;
     const avgGap = (last - start) / (code.length - 1);
     if (avgGap > WEDGE_MAX_AVG_GAP_MS) return NO_SCAN(EMPTY_WEDGE);
-    return { state: EMPTY_WEDGE, scan: code, skipped };
+    const wholeGap = (last - first) / (buffer.length - 1);
+    return skipped > 0 && wholeGap <= WEDGE_MAX_AVG_GAP_MS
+      ? { state: EMPTY_WEDGE, scan: code, skipped, whole: buffer }
+      : { state: EMPTY_WEDGE, scan: code, skipped };
   }
 
   // Shift, arrows, function keys and the like carry no character.

@@ -74,7 +74,8 @@ describe('a scan into a focused field', () => {
       key(field, 'Enter', 8);
     });
     stop();
-    expect(onScan).toHaveBeenCalledWith('123456');
+    // The whole burst comes second, in case the pause was the scanner's own.
+    expect(onScan).toHaveBeenCalledWith('123456', '5123456');
     expect(field.value).toBe('25');
   });
 

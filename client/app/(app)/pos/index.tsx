@@ -180,15 +180,20 @@ export default function PointOfSaleScreen() {
   // The scanner listens wherever the focus is, so a burst never lands in a quantity, a discount or
   // an amount. While payment is being taken the cart must not change under it.
   const onWedgeScan = useCallback(
-    (code: string) => {
+    (code: string, whole?: string) => {
       if (tenderOpen) {
         if (code.trim())
           showToast({ kind: 'miss', title: 'Finish the payment first', subtitle: code.trim() });
         return;
       }
-      onScan(code);
+      // A key typed just before the burst is left out of the code; should that find nothing, the
+      // scanner itself may have paused after its first key.
+      const products = readTable('products');
+      const outcome = scanOutcome(products, code);
+      const retry = outcome.kind === 'miss' && whole ? scanOutcome(products, whole) : null;
+      applyOutcome(retry && retry.kind !== 'miss' ? retry : outcome);
     },
-    [tenderOpen, onScan, showToast],
+    [tenderOpen, applyOutcome, showToast],
   );
   useBarcodeScanner(true, onWedgeScan);
 
