@@ -55,7 +55,7 @@ function css(): string {
 
 .sh-side{width:240px;flex:none;display:flex;flex-direction:column;background:${TOP_BAR_BG};color:${tint(colors.white, 80)};overflow:hidden;}
 .sh-side-scroll{flex:1;overflow:auto;padding:${s(2)} ${s(2)} ${s(4)};}
-.sh-side-title{font-size:${fs(0)};letter-spacing:.08em;font-weight:${fontWeights.bold};color:${tint(colors.white, 45)};padding:${s(4)} ${s(3)} ${s(1)};}
+.sh-side-title{font-size:${fs(0)};letter-spacing:.08em;font-weight:${fontWeights.bold};color:${tint(colors.white, 70)};padding:${s(4)} ${s(3)} ${s(1)};}
 .sh-nav-row{display:flex;align-items:center;gap:${s(3)};width:100%;height:36px;padding:0 ${s(3)};border-radius:${px(radii.md)};border:0;background:transparent;color:inherit;font:inherit;font-size:${fs(2)};cursor:pointer;text-align:left;text-decoration:none;}
 .sh-nav-row:hover{background:${tint(colors.white, 8)};}
 .sh-nav-row[data-highlighted='true']{color:${colors.white};font-weight:${fontWeights.bold};}

@@ -216,11 +216,10 @@ export function TenderSheet(props: TenderSheetProps) {
                 type="button"
                 className="tn-method"
                 aria-pressed={s.method === m}
-                aria-label={`${METHOD_NAMES[m]} ${fmtMoney(shown[m])}`}
                 disabled={locked}
                 onClick={() => a.chooseMethod(m)}
               >
-                <span className="tn-method-name">{METHOD_NAMES[m]}</span>
+                <span className="tn-method-name">{METHOD_NAMES[m]}</span>{' '}
                 <span className="tn-method-amount">{fmtMoney(shown[m])}</span>
               </button>
             ))}

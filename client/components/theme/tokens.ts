@@ -7,7 +7,7 @@ export const colors = {
   error: '#D72C0D',
   info: '#2C6ECB',
   text: '#202223',
-  textSubdued: '#6D7175',
+  textSubdued: '#5F6368',
   background: '#F6F6F7',
   surface: '#FFFFFF',
   border: '#E1E3E5',

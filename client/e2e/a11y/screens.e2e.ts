@@ -46,7 +46,7 @@ describe('accessibility of each screen against the demo shop', () => {
   it('finds nothing serious on the signed-out, back-office and till screens', async () => {
     const product = await first('/products?limit=1', 'products');
     const order = await first('/orders?limit=1', 'orders');
-    const customer = await first('/customers?limit=1', 'customers');
+    const customer = await first('/buyers?limit=1', 'buyers');
     const found: Record<string, AxeFinding[]> = {};
     const mains: Record<string, number> = {};
 
@@ -63,7 +63,10 @@ describe('accessibility of each screen against the demo shop', () => {
       await check(route);
     }
 
-    await seedStorage(page, cloud.url, { auth_token: session.token, seller_data: JSON.stringify(session.seller) });
+    await seedStorage(page, cloud.url, {
+      auth_token: session.token,
+      seller_data: JSON.stringify(session.seller),
+    });
     const screens = [
       '/',
       '/products',
@@ -102,13 +105,14 @@ describe('accessibility of each screen against the demo shop', () => {
     await page.getByRole('button', { name: /^Cash/ }).click();
     await check('/pos payment');
     await page.keyboard.press('Escape');
-    await page.getByRole('button', { name: 'Orders' }).click();
+    const till = page.getByRole('navigation', { name: 'Till menu' });
+    await till.getByRole('button', { name: 'Orders' }).click();
     await check('/pos sales');
-    await page.getByRole('button', { name: 'Customers' }).click();
+    await till.getByRole('button', { name: 'Customers' }).click();
     await check('/pos customers');
 
     await page.setViewportSize({ width: 600, height: 900 });
-    await page.getByRole('button', { name: 'Sell' }).click();
+    await till.getByRole('button', { name: 'Sell' }).click();
     await page.getByRole('button', { name: 'View cart' }).click();
     await page.getByRole('dialog', { name: 'Cart' }).waitFor();
     await check('/pos narrow cart');

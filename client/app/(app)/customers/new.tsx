@@ -89,7 +89,7 @@ function NewCustomerFormView() {
   }
 
   return (
-    <main className="ol-screen td-root" style={{ maxWidth: 880 }}>
+    <div className="ol-screen td-root" style={{ maxWidth: 880 }}>
       <Button
         variant="plain"
         size="sm"
@@ -231,6 +231,6 @@ function NewCustomerFormView() {
           </Button>
         </div>
       </form>
-    </main>
+    </div>
   );
 }

@@ -159,7 +159,7 @@ function OrdersScreenBody() {
   const rangeEntry = DATE_RANGES.find((r) => r.key === range);
 
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <header className="ol-header">
         <h1>Orders</h1>
         <div className="ol-actions">
@@ -282,7 +282,7 @@ function OrdersScreenBody() {
           if (exportCsv()) setExportOpen(false);
         }}
       />
-    </main>
+    </div>
   );
 }
 

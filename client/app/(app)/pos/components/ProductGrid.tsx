@@ -93,23 +93,17 @@ const ProductCard = memo(function ProductCard({
   const image = productImage(product);
   const badge = stockBadge(product.stock);
   const options = optionsLabel(product);
-  const stock =
-    typeof product.stock === 'number'
-      ? badge === 'Out'
-        ? 'Out of stock'
-        : `${product.stock} in stock`
-      : null;
-  const name = [product.title ?? 'Product', fmtMoney(product.price ?? 0), stock, options]
-    .filter(Boolean)
-    .join(', ');
+  // The card's name is its text: title, price, options and stock (said in full where the badge is short).
+  const spokenStock =
+    typeof product.stock !== 'number'
+      ? null
+      : badge === 'Out'
+        ? ' of stock'
+        : badge
+          ? null
+          : `${product.stock} in stock`;
   return (
-    <button
-      type="button"
-      className="pos-card"
-      style={{ width }}
-      onClick={() => onPick(product)}
-      aria-label={name}
-    >
+    <button type="button" className="pos-card" style={{ width }} onClick={() => onPick(product)}>
       {image ? (
         <img className="pos-card-img" src={image} alt="" loading="lazy" />
       ) : (
@@ -117,16 +111,19 @@ const ProductCard = memo(function ProductCard({
           <TillIcon name="box" size={36} />
         </span>
       )}
-      {badge ? (
-        <span className="pos-stock" data-out={badge === 'Out'}>
-          {badge}
-        </span>
-      ) : null}
       <span className="pos-card-body">
-        <span className="pos-card-title">{product.title}</span>
+        <span className="pos-card-title">{product.title || 'Product'}</span>
         <span className="pos-card-price">{fmtMoney(product.price ?? 0)}</span>
         {options ? <span className="pos-card-meta">{options}</span> : null}
       </span>
+      {badge ? (
+        <span className="pos-stock" data-out={badge === 'Out'}>
+          {badge}
+          {spokenStock ? <span className="td-visually-hidden">{spokenStock}</span> : null}
+        </span>
+      ) : spokenStock ? (
+        <span className="td-visually-hidden">{spokenStock}</span>
+      ) : null}
     </button>
   );
 });

@@ -21,6 +21,7 @@ export function ensureEditorStyles(): void {
 .pe-rte{border:1px solid ${colors.border};border-radius:${px(radii.sm)};background:${colors.surface};}
 .pe-rte:focus-within{border-color:${colors.primary};}
 .pe-rte-toolbar{display:flex;gap:${px(space[1])};padding:${px(space[1])};border-bottom:1px solid ${colors.border};flex-wrap:wrap;}
+.pe-rte-tool::before{content:attr(data-glyph);}
 .pe-rte-tool{min-width:${px(space[7])};height:${px(space[7])};padding:0 ${px(space[2])};border:1px solid transparent;border-radius:${px(radii.xs)};background:none;font:inherit;font-size:${px(fontSizes[2])};font-weight:${fontWeights.semibold};color:${colors.text};cursor:pointer;}
 .pe-rte-tool[aria-pressed='true']{background:${colors.background};border-color:${colors.border};}
 .pe-rte-link{display:flex;gap:${px(space[2])};padding:${px(space[2])};border-bottom:1px solid ${colors.border};}
