@@ -5,6 +5,7 @@ import type { Page } from 'playwright-core';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { startCloud, type RunningCloud } from '../fixtures/cloud';
 import { api, seedStorage, signInByApi, type CloudSession } from '../session/helpers';
+import { shot } from '../pos/helpers';
 import { axeFindings, type AxeFinding } from './axe';
 
 interface Listed {
@@ -99,6 +100,7 @@ describe('accessibility of each screen against the demo shop', () => {
     await page.keyboard.press('?');
     await page.getByRole('dialog', { name: 'Keyboard shortcuts' }).waitFor();
     await check('/pos shortcuts');
+    await shot(page, 'till-shortcuts');
     await page.keyboard.press('Escape');
     await page.keyboard.press('F2');
     await page.getByRole('dialog', { name: 'Take payment' }).waitFor();

@@ -79,7 +79,13 @@ function Stepper({
         aria-label={`Quantity of ${label}`}
         maxLength={QUANTITY_MAX_DIGITS}
         value={text ?? String(value)}
-        onChange={(e) => setText(e.target.value.replace(/\D/g, '').slice(0, QUANTITY_MAX_DIGITS))}
+        onChange={(e) => {
+          const next = e.target.value.replace(/\D/g, '').slice(0, QUANTITY_MAX_DIGITS);
+          setText(next);
+          // A chosen variant's quantity counts as it is typed, so the button's total keeps up; 0 or an
+          // empty field waits for the end of editing, so the entry is not dropped mid-edit.
+          if (!draft && Number(next) >= 1) onChange(Number(next));
+        }}
         // Typing replaces the shown quantity rather than adding digits to it.
         onFocus={(e) => e.currentTarget.select()}
         onBlur={apply}
