@@ -84,6 +84,11 @@ describe('wedgeStep', () => {
       ['4006381333931'],
     ],
     ['a person typing a short code then Enter is no scan', [...typed('1234', 90), ['Enter', 10]], []],
+    [
+      'a typed word ending in three quick letters is no scan',
+      [...typed('pay', 140), ...typed('ing', 30), ['Tab', 400]],
+      [],
+    ],
   ])('%s', (_name, presses, scans) => {
     expect(run(presses)).toEqual(scans);
   });
@@ -97,9 +102,10 @@ describe('wedgeStep', () => {
       ['1', 70],
       ['2', 75],
       ['3', 80],
+      ['4', 85],
     ];
     for (const [key, time] of keys) state = wedgeStep(state, { key, time }).state;
-    expect(wedgeStep(state, { key: 'Enter', time: 85 })).toMatchObject({ scan: 'ND123', whole: 'TND123' });
+    expect(wedgeStep(state, { key: 'Enter', time: 90 })).toMatchObject({ scan: 'ND1234', whole: 'TND1234' });
   });
 
   it('leaves the state alone for named keys', () => {

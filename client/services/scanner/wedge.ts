@@ -6,6 +6,8 @@ export const WEDGE_MAX_AVG_GAP_MS = 55;
 /** A longer pause starts a new buffer. */
 export const WEDGE_RESET_GAP_MS = 200;
 export const WEDGE_MIN_LENGTH = 3;
+/** Shortest burst told apart from keys typed just before it; shorter ones count as a whole. */
+export const WEDGE_TRIMMED_MIN_LENGTH = 6;
 
 export interface WedgeState {
   buffer: string;
@@ -46,26 +48,27 @@ export function wedgeStep(state: WedgeState, key: TimedKey): WedgeStep {
 
   if (key.key === 'Enter' || key.key === 'Tab') {
     const { buffer, first, last, times } = state;
+    const wholeGap = buffer.length > 1 ? (last - first) / (buffer.length - 1) : 0;
     // A key a person pressed shortly before the burst is followed by a gap no scanner leaves
-    // between its own keys: it is dropped rather than merged into the code.
+    // between its own keys: it is dropped rather than merged into the code. Only a long burst with
+    // every key fast counts as one, so the quick last letters of a typed word never do.
     let skipped = 0;
     if (times.length === buffer.length) {
-      while (
-        skipped < buffer.length - 1 &&
-        (times[skipped + 1] ?? 0) - (times[skipped] ?? 0) > WEDGE_MAX_AVG_GAP_MS
-      ) {
-        skipped++;
+      const gap = (i: number) => (times[i + 1] ?? 0) - (times[i] ?? 0);
+      while (skipped < buffer.length - 1 && gap(skipped) > WEDGE_MAX_AVG_GAP_MS) skipped++;
+      const rest = buffer.length - skipped;
+      let steady = rest >= WEDGE_TRIMMED_MIN_LENGTH;
+      for (let i = skipped; steady && i < buffer.length - 1; i++) steady = gap(i) <= WEDGE_MAX_AVG_GAP_MS;
+      if (skipped > 0 && steady) {
+        const code = buffer.slice(skipped);
+        return wholeGap <= WEDGE_MAX_AVG_GAP_MS
+          ? { state: EMPTY_WEDGE, scan: code, skipped, whole: buffer }
+          : { state: EMPTY_WEDGE, scan: code, skipped };
       }
     }
-    const code = buffer.slice(skipped);
-    if (code.length < WEDGE_MIN_LENGTH) return NO_SCAN(EMPTY_WEDGE);
-    const start = skipped > 0 ? (times[skipped] ?? first) : first;
-    const avgGap = (last - start) / (code.length - 1);
-    if (avgGap > WEDGE_MAX_AVG_GAP_MS) return NO_SCAN(EMPTY_WEDGE);
-    const wholeGap = (last - first) / (buffer.length - 1);
-    return skipped > 0 && wholeGap <= WEDGE_MAX_AVG_GAP_MS
-      ? { state: EMPTY_WEDGE, scan: code, skipped, whole: buffer }
-      : { state: EMPTY_WEDGE, scan: code, skipped };
+    if (buffer.length < WEDGE_MIN_LENGTH) return NO_SCAN(EMPTY_WEDGE);
+    if (wholeGap > WEDGE_MAX_AVG_GAP_MS) return NO_SCAN(EMPTY_WEDGE);
+    return { state: EMPTY_WEDGE, scan: buffer, skipped: 0 };
   }
 
   // Shift, arrows, function keys and the like carry no character.
