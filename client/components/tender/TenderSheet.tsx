@@ -132,11 +132,12 @@ export function TenderSheet(props: TenderSheetProps) {
   // Digits and Backspace type the cash received from anywhere in the sheet that is not a text field;
   // Enter there confirms, unless it is pressing a button.
   const onSheetKey = (e: KeyboardEvent<HTMLDivElement>) => {
-    if (e.defaultPrevented || e.ctrlKey || e.metaKey || e.altKey || s.completed || s.method !== 'cash')
-      return;
+    if (e.defaultPrevented || e.ctrlKey || e.metaKey || e.altKey) return;
+    // Only on the method screen: not over a held sale, an open prompt, a checkout or the result.
+    if (s.completed || s.held || s.question || s.prompt || s.card) return;
     const t = e.target as HTMLElement;
     if (t instanceof HTMLInputElement || t instanceof HTMLTextAreaElement || t.isContentEditable) return;
-    const k = cashKeyOf(e.key);
+    const k = s.method === 'cash' ? cashKeyOf(e.key) : null;
     if (k) {
       e.preventDefault();
       a.pressCash(k);
