@@ -177,6 +177,7 @@ describe('the till by keyboard against the demo shop', () => {
     await returnsTo('Walk-in customer', () => walkIn.click(), /customer/i);
     const charge = cart.getByRole('button', { name: /^CHARGE/ });
     await returnsTo('CHARGE', () => charge.click(), 'Take payment');
+    await returnsTo('Branch', () => page.getByRole('button', { name: 'Branch' }).click(), 'Till branch');
     await returnsTo('Kiosk', () => page.getByRole('button', { name: 'Kiosk' }).click(), /kiosk|PIN/i);
     const scan = page.getByRole('button', { name: 'Scan with camera' });
     await returnsTo('Scan with camera', () => scan.click(), 'Scan barcode');
