@@ -126,5 +126,6 @@ export const accountingAPI = {
     );
   },
   receiptURL: async (id: string) =>
-    z.looseObject({ url: z.string().nullish() }).parse((await api.get(`${base}/receipts/${seg(id)}`)).data).url,
+    z.looseObject({ url: z.string().nullish() }).parse((await api.get(`${base}/receipts/${seg(id)}`)).data)
+      .url,
 } satisfies Record<string, (...args: never[]) => Promise<unknown>>;

@@ -2,3 +2,5 @@
 export * from './rules';
 export * from './labels';
 export * from './held';
+export * from './drafts';
+export * from './settlement';

@@ -13,7 +13,10 @@ export function expenseStatusLabel(status: ExpenseStatus | string): { label: str
 
 const KNOWN_ACCOUNTS: Record<string, string> = { cash: 'Cash', mpesa: 'M-Pesa', bank: 'Bank' };
 
-export function moneyAccountLabel(key: string, accounts: readonly Pick<MoneyAccount, 'key' | 'name'>[]): string {
+export function moneyAccountLabel(
+  key: string,
+  accounts: readonly Pick<MoneyAccount, 'key' | 'name'>[],
+): string {
   const named = accounts.find((a) => a.key === key)?.name;
   return named || KNOWN_ACCOUNTS[key] || `Account (${key})`;
 }

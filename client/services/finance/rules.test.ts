@@ -7,6 +7,7 @@ import {
   normalizePayeeTaxId,
   parseExpenseAmount,
   receiptFileProblem,
+  signedAmount,
   validateAccountDraft,
   validateExpenseDate,
 } from './index';
@@ -116,7 +117,10 @@ describe('finance errors', () => {
   const answered = (data: unknown) =>
     new ApiError('x', 'ERR_BAD_RESPONSE', req, { status: 400, data, headers: new Headers() });
   it.each<[unknown, string]>([
-    [new ApiError('timeout', 'ERR_TIMEOUT', req), 'Unable to connect. Check your connection and retry. Nothing has been confirmed as saved.'],
+    [
+      new ApiError('timeout', 'ERR_TIMEOUT', req),
+      'Unable to connect. Check your connection and retry. Nothing has been confirmed as saved.',
+    ],
     [answered({ message: 'From message', error: 'From error' }), 'From message'],
     [answered({ error: 'From error' }), 'From error'],
     [answered('<html>'), 'Fallback.'],
@@ -124,5 +128,15 @@ describe('finance errors', () => {
     ['thrown text', 'Fallback.'],
   ])('%#', (err, expected) => {
     expect(financeError(err, 'Fallback.')).toBe(expected);
+  });
+});
+
+describe('transaction amounts', () => {
+  it.each<[number, string | null, RegExp]>([
+    [-12000, null, /^\u2212Ksh\s?120\.00$/],
+    [360000, 'KES', /^\+Ksh\s?3,600\.00$/],
+    [500, 'USD', /^\+(US)?\$5\.00$/],
+  ])('%d %s', (cents, currency, pattern) => {
+    expect(signedAmount(cents, currency)).toMatch(pattern);
   });
 });

@@ -14,7 +14,8 @@ const MAX_STORABLE_CENTS = 9007199254740991n;
 /** Text such as "12.5" as integer cents, computed exactly. */
 export function parseExpenseAmount(text: string, allowZero = false): number {
   const trimmed = text.trim();
-  if (!AMOUNT.test(trimmed)) throw new FinanceInputError('Enter a KES amount with no more than two decimal places.');
+  if (!AMOUNT.test(trimmed))
+    throw new FinanceInputError('Enter a KES amount with no more than two decimal places.');
   const [whole = '0', fraction = ''] = trimmed.split('.');
   const cents = BigInt(whole) * 100n + BigInt(fraction.padEnd(2, '0'));
   // A figure past what the books can store is a different mistake from a zero.
@@ -41,12 +42,17 @@ export function businessToday(now: number = Date.now()): string {
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
 
 /** A payment date: real, not in the future, and on or after the books start date when there is one. */
-export function validateExpenseDate(text: string, booksStart?: string | null, now: number = Date.now()): string {
+export function validateExpenseDate(
+  text: string,
+  booksStart?: string | null,
+  now: number = Date.now(),
+): string {
   if (!DATE.test(text)) throw new FinanceInputError('Enter the date as YYYY-MM-DD.');
   const midnight = new Date(`${text}T00:00:00.000Z`);
   if (Number.isNaN(midnight.getTime()) || midnight.toISOString().slice(0, 10) !== text)
     throw new FinanceInputError('Enter a valid calendar date.');
-  if (text > businessToday(now)) throw new FinanceInputError('An expense payment cannot be dated in the future.');
+  if (text > businessToday(now))
+    throw new FinanceInputError('An expense payment cannot be dated in the future.');
   if (booksStart) {
     const start = businessDate(booksStart);
     if (text < start) throw new FinanceInputError(`Expenses must be dated on or after ${start}.`);
