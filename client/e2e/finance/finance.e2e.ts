@@ -131,6 +131,12 @@ describe('expenses against the demo shop', () => {
     await page.getByRole('button', { name: 'Save', exact: true }).first().click();
     await page.getByText(/Fields are locked so retrying cannot create a different expense/).waitFor();
     expect(await page.getByLabel('Amount (KES)').isDisabled()).toBe(true);
+    await page.getByRole('link', { name: '‹ Expenses' }).click();
+    await page
+      .getByText('Confirm the previous save before leaving this expense.', { exact: true })
+      .first()
+      .waitFor();
+    expect(page.url()).toMatch(/\/finance\/expenses\/new$/);
     await shot('expense-locked-390');
     await page.getByRole('button', { name: 'Save', exact: true }).first().click();
     await page.waitForURL(/\/finance\/expenses$/);

@@ -135,7 +135,14 @@ function ExpenseFormView({ setup }: { setup: AccountingSetup }) {
     setDraftNotice(null);
   };
 
-  useUnsavedChanges({ isDirty: dirty || pending, onSave: save, onDiscard: discard });
+  useUnsavedChanges({
+    isDirty: dirty || pending,
+    onSave: save,
+    onDiscard: discard,
+    leaveMessage: pending
+      ? 'Confirm the previous save before leaving this expense.'
+      : 'Save or discard this expense before leaving.',
+  });
 
   const applyDraft = (id: string, draft: IvraExpenseDraft) => {
     setForm({
