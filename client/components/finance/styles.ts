@@ -57,6 +57,15 @@ const css = () => `
   .fi-dl { grid-template-columns: 1fr; gap: ${space[0]}px; }
   .fi-dl dd { margin-bottom: ${space[2]}px; }
   .fi-head h1 { font-size: ${fontSizes[5]}px; }
+  /* The register reads as cards on a phone: payee and amount first, the rest labelled below. */
+  .fi-table thead { display: none; }
+  .fi-table, .fi-table tbody, .fi-table td { display: block; }
+  .fi-table tr { display: grid; grid-template-columns: minmax(0, 1fr) auto; gap: ${space[1]}px ${space[3]}px; padding: ${space[3]}px; border-bottom: 1px solid ${colors.border}; }
+  .fi-table tr:last-child { border-bottom: 0; }
+  .fi-table td { grid-column: 1 / -1; padding: 0; border: 0; }
+  .fi-table td.fi-cell-main { grid-column: 1; grid-row: 1; }
+  .fi-table td.fi-num { grid-column: 2; grid-row: 1; }
+  .fi-table td[data-label]::before { content: attr(data-label) ": "; color: ${colors.textSubdued}; }
 }
 `;
 

@@ -140,6 +140,7 @@ describe('expenses against the demo shop', () => {
     await shot('expense-locked-390');
     await page.getByRole('button', { name: 'Save', exact: true }).first().click();
     await page.waitForURL(/\/finance\/expenses$/);
+    await page.getByRole('link', { name: 'Lost Answer Ltd' }).waitFor();
     await shot('expenses-390');
 
     expect(sent).toHaveLength(2);

@@ -196,8 +196,10 @@ function Register({ setup, state }: { setup: AccountingSetup; state: AccountingS
             <tbody>
               {data.rows.map((e) => (
                 <tr key={e._id} onClick={() => navigate(`/finance/expenses/${encodeURIComponent(e._id)}`)}>
-                  <td style={{ whiteSpace: 'nowrap' }}>{dateOf(e)}</td>
-                  <td>
+                  <td style={{ whiteSpace: 'nowrap' }} data-label="Date">
+                    {dateOf(e)}
+                  </td>
+                  <td className="fi-cell-main">
                     <Link
                       className="fi-row-link"
                       to={`/finance/expenses/${encodeURIComponent(e._id)}`}
@@ -207,8 +209,8 @@ function Register({ setup, state }: { setup: AccountingSetup; state: AccountingS
                     </Link>
                     <div className="fi-muted">{e.payment_reference || '-'}</div>
                   </td>
-                  <td>{e.category_name || e.category_key || '-'}</td>
-                  <td>{moneyAccountLabel(e.paid_from, data.accounts)}</td>
+                  <td data-label="Category">{e.category_name || e.category_key || '-'}</td>
+                  <td data-label="Paid from">{moneyAccountLabel(e.paid_from, data.accounts)}</td>
                   <td>
                     <ExpenseStatusBadge status={e.status} />
                   </td>
