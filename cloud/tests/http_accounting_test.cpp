@@ -102,6 +102,18 @@ TEST_F(AccountingTest, ReceiptsArePrivateAndLinksAreSigned) {
   EXPECT_EQ(call("GET", path.substr(0, path.size() - 2) + "00").status, 403);
   EXPECT_EQ(call("GET", "/api/v1/accounting/receipt-files/" + id).status, 403);
 
+  // A staff member who may record but not see the books can neither open nor attach the owner's upload.
+  const std::string clerk = staff_token(owner, "clerk@duka.demo", {"record_expenses"});
+  EXPECT_EQ(call("GET", kBase + "/receipts/" + id, nullptr, clerk).status, 404);
+  const std::string start = call("GET", kBase + "/setup", nullptr, owner).body["books_start_date"];
+  json taken = expense("65a1b2c3d4e5f60718293d00", 100);
+  taken["date"] = start;
+  taken["receipt_ids"] = {id};
+  EXPECT_EQ(call("POST", kBase + "/expenses", taken, clerk).status, 400);
+  taken["receipt_ids"] = json::array();
+  EXPECT_EQ(call("POST", kBase + "/expenses", taken, clerk).status, 201);
+  EXPECT_EQ(call("GET", kBase + "/expenses?limit=100", nullptr, clerk).body["total"], 1);
+
   // Another shop's owner cannot ask for a link.
   const std::string other = register_owner("other@shop.demo");
   EXPECT_EQ(call("GET", kBase + "/receipts/" + id, nullptr, other).status, 404);

@@ -147,7 +147,9 @@ Result<json> expense_from(Ctx& c, Db& db, const std::string& books_start) {
       return bad_request("Attach at most 5 receipts.");
     for (const auto& id : *it) {
       const auto r = id.is_string() ? get_doc(db, c.shop(), "expense_receipts", id.get<std::string>()) : std::nullopt;
-      if (!r || r->deleted) return bad_request("A receipt was not found. Upload it again.", "unknown_receipt");
+      // Someone else's upload is not attached, or its file would open through this record.
+      if (!r || r->deleted || (!caps_of(c.who).balances && text_of(r->body, "created_by") != c.who.account))
+        return bad_request("A receipt was not found. Upload it again.", "unknown_receipt");
       receipts.push_back(id);
     }
   }
