@@ -8,12 +8,12 @@ import {
   type TransactionKind,
 } from '../../../../services/finance';
 
-const LOOK: Record<TransactionKind, { glyph: string; color: string; label: string }> = {
-  in: { glyph: '↓', color: colors.success, label: 'Incoming' },
-  out: { glyph: '↑', color: colors.error, label: 'Outgoing' },
-  charge: { glyph: '−', color: colors.warning, label: 'Charge' },
-  payout: { glyph: '▣', color: colors.info, label: 'Payout' },
-  other: { glyph: '⇄', color: colors.text, label: 'Other' },
+const LOOK: Record<TransactionKind, { glyph: string; color: string }> = {
+  in: { glyph: '↓', color: colors.success },
+  out: { glyph: '↑', color: colors.error },
+  charge: { glyph: '−', color: colors.warning },
+  payout: { glyph: '▣', color: colors.info },
+  other: { glyph: '⇄', color: colors.primary },
 };
 
 /** One settlement line; a line of an order opens that order. */
