@@ -25,6 +25,8 @@ function inHost(reply: (call: Call) => unknown) {
   const calls: Call[] = [];
   const service = createPrinterService({
     isDesktopHost: () => true,
+    // A build that prints to installed queues, so likely ones are offered first.
+    spoolerPrinting: () => true,
     invokeHost: async (command, args) => {
       calls.push({ command, args });
       return reply({ command, args });
