@@ -141,9 +141,9 @@ export function TenderSheet(props: TenderSheetProps) {
         : `Confirm ${s.method} · ${fmtMoney(amounts.sale)}`;
 
   const paidAfterCancel = s.paidAfterCancel ? (
-    <div className="tn-warn" role="alert">
+    <div className="tn-warn tn-alert" role="alert">
       <p>{`${TEXT.paidAfterCancel} (${s.paidAfterCancel.orderNumber}).`}</p>
-      <button type="button" className="tn-big" data-variant="secondary" onClick={a.dismissPaidAfterCancel}>
+      <button type="button" onClick={a.dismissPaidAfterCancel}>
         Dismiss
       </button>
     </div>

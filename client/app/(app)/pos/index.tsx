@@ -273,7 +273,7 @@ export default function PointOfSaleScreen() {
       ) : null}
       <NavButton
         label={printerLabel(printer)}
-        icon="receipt"
+        icon="printer"
         onClick={() => void navigate(PRINTER_SETTINGS_PATH)}
       />
       <NavButton label="Kiosk" icon="lock" onClick={() => setPinMode('activate')} />
