@@ -56,6 +56,10 @@ describe('the road of a sale, mended', () => {
     for (const leave of ['Escape', 'Close'] as const) {
       await ringUp(page);
       const dlg = sheet(page);
+      await page.keyboard.press('Escape');
+      await dlg.waitFor({ state: 'detached' });
+      await page.getByLabel('Search products').fill('Sug');
+      await page.getByRole('button', { name: /^CHARGE/ }).click();
       await dlg.getByRole('button', { name: /^Cash/ }).click();
       await dlg.getByRole('button', { name: 'Exact' }).click();
       await dlg.getByRole('button', { name: /^Confirm cash/ }).click();
@@ -64,6 +68,8 @@ describe('the road of a sale, mended', () => {
       else await dlg.getByRole('button', { name: 'Close' }).click();
       await dlg.waitFor({ state: 'detached' });
       expect(await page.getByRole('button', { name: /^CHARGE/ }).count()).toBe(0);
+      // The next sale starts with an empty search too.
+      expect(await page.getByLabel('Search products').inputValue()).toBe('');
       await page.reload();
     }
   });
