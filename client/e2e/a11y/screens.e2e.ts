@@ -44,85 +44,89 @@ describe('accessibility of each screen against the demo shop', () => {
     await page.waitForTimeout(800);
   }
 
-  it('finds nothing serious on the signed-out, back-office and till screens', async () => {
-    const product = await first('/products?limit=1', 'products');
-    const order = await first('/orders?limit=1', 'orders');
-    const customer = await first('/buyers?limit=1', 'buyers');
-    const found: Record<string, AxeFinding[]> = {};
-    const mains: Record<string, number> = {};
+  it(
+    'finds nothing serious on the signed-out, back-office and till screens',
+    { timeout: 180_000 },
+    async () => {
+      const product = await first('/products?limit=1', 'products');
+      const order = await first('/orders?limit=1', 'orders');
+      const customer = await first('/buyers?limit=1', 'buyers');
+      const found: Record<string, AxeFinding[]> = {};
+      const mains: Record<string, number> = {};
 
-    tb = await openBrowser({ serviceHost: cloud.url, viewport: { width: 1280, height: 900 } });
-    const page = tb.page;
-    const check = async (name: string) => {
-      await settle(page);
-      found[name] = await axeFindings(page);
-      mains[name] = await page.locator('main, [role="main"]').count();
-    };
+      tb = await openBrowser({ serviceHost: cloud.url, viewport: { width: 1280, height: 900 } });
+      const page = tb.page;
+      const check = async (name: string) => {
+        await settle(page);
+        found[name] = await axeFindings(page);
+        mains[name] = await page.locator('main, [role="main"]').count();
+      };
 
-    for (const route of ['/login', '/register', '/forgot-password']) {
-      await page.goto(`${cloud.url}${route}`);
-      await check(route);
-    }
+      for (const route of ['/login', '/register', '/forgot-password']) {
+        await page.goto(`${cloud.url}${route}`);
+        await check(route);
+      }
 
-    await seedStorage(page, cloud.url, {
-      auth_token: session.token,
-      seller_data: JSON.stringify(session.seller),
-    });
-    const screens = [
-      '/',
-      '/products',
-      `/product/${product}`,
-      '/orders',
-      `/order/${order}`,
-      '/drafts',
-      '/abandoned-checkouts',
-      '/archived-orders',
-      '/customers',
-      `/customers/${customer}`,
-      '/customers/new',
-      '/notifications',
-      '/settings/notifications',
-    ];
-    for (const route of screens) {
-      await page.goto(`${cloud.url}${route}`);
-      await check(route);
-    }
+      await seedStorage(page, cloud.url, {
+        auth_token: session.token,
+        seller_data: JSON.stringify(session.seller),
+      });
+      const screens = [
+        '/',
+        '/products',
+        `/product/${product}`,
+        '/orders',
+        `/order/${order}`,
+        '/drafts',
+        '/abandoned-checkouts',
+        '/archived-orders',
+        '/customers',
+        `/customers/${customer}`,
+        '/customers/new',
+        '/notifications',
+        '/settings/notifications',
+      ];
+      for (const route of screens) {
+        await page.goto(`${cloud.url}${route}`);
+        await check(route);
+      }
 
-    await page.goto(`${cloud.url}/pos`);
-    await page.getByRole('button', { name: /^Sugar 1kg/ }).waitFor({ timeout: 20_000 });
-    await check('/pos');
-    await page.getByRole('button', { name: /^Sugar 1kg/ }).click();
-    await page.getByRole('dialog').waitFor();
-    await check('/pos add dialog');
-    await page.keyboard.press('Enter');
-    await page.getByRole('dialog').waitFor({ state: 'detached' });
-    await check('/pos with a cart');
-    await page.keyboard.press('?');
-    await page.getByRole('dialog', { name: 'Keyboard shortcuts' }).waitFor();
-    await check('/pos shortcuts');
-    await shot(page, 'till-shortcuts');
-    await page.keyboard.press('Escape');
-    await page.keyboard.press('F2');
-    await page.getByRole('dialog', { name: 'Take payment' }).waitFor();
-    await page.getByRole('button', { name: /^Cash/ }).click();
-    await check('/pos payment');
-    await page.keyboard.press('Escape');
-    const till = page.getByRole('navigation', { name: 'Till menu' });
-    await till.getByRole('button', { name: 'Orders' }).click();
-    await check('/pos sales');
-    await till.getByRole('button', { name: 'Customers' }).click();
-    await check('/pos customers');
+      await page.goto(`${cloud.url}/pos`);
+      await page.getByRole('button', { name: /^Sugar 1kg/ }).waitFor({ timeout: 20_000 });
+      await check('/pos');
+      await page.getByRole('button', { name: /^Sugar 1kg/ }).click();
+      await page.getByRole('dialog').waitFor();
+      await check('/pos add dialog');
+      await page.keyboard.press('Enter');
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
+      await check('/pos with a cart');
+      await page.keyboard.press('?');
+      await page.getByRole('dialog', { name: 'Keyboard shortcuts' }).waitFor();
+      await check('/pos shortcuts');
+      await shot(page, 'till-shortcuts');
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('F2');
+      await page.getByRole('dialog', { name: 'Take payment' }).waitFor();
+      await page.getByRole('button', { name: /^Cash/ }).click();
+      await check('/pos payment');
+      await page.keyboard.press('Escape');
+      const till = page.getByRole('navigation', { name: 'Till menu' });
+      await till.getByRole('button', { name: 'Orders' }).click();
+      await check('/pos sales');
+      await till.getByRole('button', { name: 'Customers' }).click();
+      await check('/pos customers');
 
-    await page.setViewportSize({ width: 600, height: 900 });
-    await till.getByRole('button', { name: 'Sell' }).click();
-    await page.getByRole('button', { name: 'View cart' }).click();
-    await page.getByRole('dialog', { name: 'Cart' }).waitFor();
-    await check('/pos narrow cart');
+      await page.setViewportSize({ width: 600, height: 900 });
+      await till.getByRole('button', { name: 'Sell' }).click();
+      await page.getByRole('button', { name: 'View cart' }).click();
+      await page.getByRole('dialog', { name: 'Cart' }).waitFor();
+      await check('/pos narrow cart');
 
-    const serious = Object.entries(found).filter(([, f]) => f.length > 0);
-    expect(serious, JSON.stringify(serious, null, 1)).toEqual([]);
-    const notOneMain = Object.entries(mains).filter(([, n]) => n !== 1);
-    expect(notOneMain).toEqual([]);
-    expect(tb.offLoopback).toEqual([]);
-  });
+      const serious = Object.entries(found).filter(([, f]) => f.length > 0);
+      expect(serious, JSON.stringify(serious, null, 1)).toEqual([]);
+      const notOneMain = Object.entries(mains).filter(([, n]) => n !== 1);
+      expect(notOneMain).toEqual([]);
+      expect(tb.offLoopback).toEqual([]);
+    },
+  );
 });

@@ -45,8 +45,12 @@ describe('the till by keyboard against the demo shop', () => {
     };
 
     // Unga 210, Sugar 185, Cooking Oil 390: Ksh 785.
-    for (const code of ['TND-1001', 'TND-1002', 'TND-1003']) await wedgeScan(page, code);
-    await expect.poll(() => cartLines(page).count()).toBe(3);
+    // One item after the other, as a cashier scans them.
+    const codes = ['TND-1001', 'TND-1002', 'TND-1003'];
+    for (const [i, code] of codes.entries()) {
+      await wedgeScan(page, code);
+      await expect.poll(() => cartLines(page).count()).toBe(i + 1);
+    }
     await expect.poll(() => page.getByLabel('Cart total').innerText()).toBe('Ksh 785');
 
     await press('F2');
