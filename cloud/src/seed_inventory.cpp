@@ -60,7 +60,7 @@ void seed_inventory(WriteTx& tx, const std::string& shop, std::vector<json>& pro
   tx.put(shop, "transfers", object_id(), disputed);
 
   // On the road now: its units have left the CBD shelves.
-  json moving = transfer_row(tx, shop, products, cbd, westlands, "in_transit", {{15, 5, 0, 0, 0}, {2, 8, 0, 0, 0}}, 0);
+  json moving = transfer_row(tx, shop, products, cbd, westlands, "in_transit", {{15, 5, 0, 0, 0}, {28, 4, 0, 0, 0}}, 0);
   moving["courier_name"] = "Kamau Otieno";
   moving["courier_phone"] = "+254712000222";
   moving["vehicle_plate"] = "KDA 123B";
