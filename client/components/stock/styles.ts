@@ -40,11 +40,13 @@ export function ensureStockStyles(): void {
 .st-product-text{display:flex;flex-direction:column;min-width:0;}
 .st-sub{color:${colors.textSubdued};font-size:${px(fontSizes[1])};}
 .st-cards{list-style:none;margin:0;padding:0;}
-.st-card{display:flex;gap:${px(space[3])};align-items:center;padding:${px(space[3])} ${px(space[4])};border-bottom:1px solid ${colors.border};}
+.st-card{display:flex;flex-wrap:wrap;gap:${px(space[3])};align-items:center;padding:${px(space[3])} ${px(space[4])};border-bottom:1px solid ${colors.border};}
+.st-card > .st-row-actions{flex-basis:100%;justify-content:flex-start;}
 .st-card-main{flex:1;min-width:0;display:flex;flex-direction:column;gap:${px(space[1])};}
 .st-card-title{font-weight:${fontWeights.semibold};overflow:hidden;text-overflow:ellipsis;white-space:nowrap;color:inherit;text-decoration:none;}
 .st-card-meta{font-size:${px(fontSizes[1])};color:${colors.textSubdued};display:flex;gap:${px(space[2])};flex-wrap:wrap;}
-.st-row-actions{display:flex;gap:${px(space[2])};justify-content:flex-end;flex-wrap:wrap;}
+.st-row-actions{display:flex;gap:${px(space[1])};justify-content:flex-end;flex-wrap:wrap;}
+.st-table .st-row-actions{flex-wrap:nowrap;}
 .st-grid{display:grid;grid-template-columns:minmax(0,2fr) minmax(0,1fr);gap:${px(space[4])};align-items:start;}
 .st-stack{display:flex;flex-direction:column;gap:${px(space[4])};}
 .st-chips{display:flex;gap:${px(space[2])};flex-wrap:wrap;}
@@ -85,6 +87,9 @@ export function ensureStockStyles(): void {
   .st-grid{grid-template-columns:minmax(0,1fr);}
   .st-rule{grid-template-columns:minmax(0,1fr) minmax(0,1fr);}
   .st-rule > :first-child{grid-column:1 / -1;}
+  .st-counters{gap:${px(space[2])};}
+  .st-stepper button{width:28px;}
+  .st-stepper input{width:36px;}
 }`,
   );
 }
