@@ -14,7 +14,6 @@ import {
   type Account,
   type PriceListForm,
 } from '../../../../services/inventory';
-import { productPage } from '../../../../services/products';
 import { useUnsavedChanges, useUnsavedChangesStore } from '../../../../stores/unsavedChanges';
 
 export function usePriceListEditor(id: string | null) {
@@ -26,17 +25,6 @@ export function usePriceListEditor(id: string | null) {
   const [prices, setPrices] = useState<Map<string, number>>(new Map());
   const [error, setError] = useState<string | null>(null);
   const saving = useRef(false);
-
-  useEffect(() => {
-    productAPI.listMine({ limit: 200 }).then(
-      ({ data }) => {
-        const map = new Map<string, number>();
-        for (const p of productPage(data).rows) if (typeof p.price === 'number') map.set(p._id, p.price);
-        setPrices(map);
-      },
-      () => undefined,
-    );
-  }, []);
 
   useEffect(() => {
     if (!id) return;
@@ -53,6 +41,18 @@ export function usePriceListEditor(id: string | null) {
         const loaded = formOf(list);
         setForm(loaded);
         setSnapshot(loaded);
+        // Base prices are shown for reference only; a product that cannot be read shows "—".
+        const ids = [...new Set(list.rules.map((r) => r.product_id))];
+        void Promise.allSettled(ids.map((pid) => productAPI.get(pid))).then((replies) => {
+          if (!live) return;
+          const map = new Map<string, number>();
+          replies.forEach((r, i) => {
+            const price = r.status === 'fulfilled' ? r.value.data.price : undefined;
+            const pid = ids[i];
+            if (typeof price === 'number' && pid) map.set(pid, price);
+          });
+          setPrices(map);
+        });
         if (list.specific_buyers.length > 0)
           accountSearchAPI.resolve(list.specific_buyers).then(
             ({ data: found }) => live && setAccounts(new Map(accountsOf(found).map((a) => [a.id, a]))),
