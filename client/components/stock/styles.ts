@@ -72,7 +72,7 @@ export function ensureStockStyles(): void {
 .st-picker-list{list-style:none;margin:${px(space[3])} 0 0;padding:0;max-height:360px;overflow:auto;display:flex;flex-direction:column;gap:${px(space[1])};}
 .st-picker-item{display:flex;align-items:center;gap:${px(space[3])};width:100%;text-align:left;border:1px solid ${colors.border};background:${colors.surface};border-radius:${px(radii.md)};padding:${px(space[2])} ${px(space[3])};font:inherit;cursor:pointer;color:${colors.text};}
 .st-picker-item:disabled{cursor:not-allowed;color:${colors.textSubdued};background:${colors.background};}
-.st-tags{display:flex;gap:${px(space[2])};flex-wrap:wrap;margin-top:${px(space[2])};}
+.st-tags{display:flex;gap:${px(space[2])};flex-wrap:wrap;margin:${px(space[2])} 0 0;padding:0;list-style:none;}
 .st-tag{display:inline-flex;align-items:center;gap:${px(space[1])};padding:${px(space[1])} ${px(space[2])};border-radius:${px(radii.full)};background:${colors.background};border:1px solid ${colors.border};font-size:${px(fontSizes[2])};}
 .st-tag button{border:0;background:none;cursor:pointer;font:inherit;color:${colors.textSubdued};padding:0 ${px(space[1])};}
 .st-rule{display:grid;grid-template-columns:minmax(0,2fr) auto minmax(90px,1fr) minmax(80px,1fr) auto;gap:${px(space[3])};align-items:end;padding:${px(space[3])} 0;border-bottom:1px solid ${colors.border};}
