@@ -3,7 +3,14 @@
 import { useMemo, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { Button, Card, EmptyState, Notice, Pill } from '../../components';
-import { ColumnPanel, ListSearch, ListState, ListTable, useListView } from '../../components/lists';
+import {
+  ColumnPanel,
+  ListSearch,
+  ListState,
+  ListTable,
+  SavedOnDevice,
+  useListView,
+} from '../../components/lists';
 import { StockHeader } from '../../components/stock';
 import {
   filterInventory,
@@ -111,7 +118,8 @@ export default function InventoryScreen() {
             Columns and sort
           </Button>
         </div>
-        {inventory.error && inventory.products !== null ? (
+        {inventory.fromCache ? <SavedOnDevice>Showing stock saved on this device.</SavedOnDevice> : null}
+        {inventory.error && inventory.products !== null && !inventory.fromCache ? (
           <Notice tone="warning" title="Could not refresh the inventory">
             {inventory.error}. Showing what was loaded before.
           </Notice>

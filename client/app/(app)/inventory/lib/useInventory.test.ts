@@ -2,11 +2,15 @@ import { renderHook, waitFor } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Product } from '../../../../services/records';
 
-const fakes = vi.hoisted(() => ({ listMine: vi.fn() }));
+const fakes = vi.hoisted(() => ({ listMine: vi.fn(), cached: vi.fn() }));
 
 vi.mock('../../../../services/api', () => ({
   productAPI: { listMine: fakes.listMine },
   errorMessage: (_: unknown, fallback: string) => fallback,
+}));
+vi.mock('../../../../services/sync', () => ({
+  cachedProducts: fakes.cached,
+  isNetworkError: (err: unknown) => err instanceof Error && err.message === 'offline',
 }));
 
 const { useInventory } = await import('./useInventory');
@@ -16,6 +20,7 @@ const page = (from: number, n: number): Product[] =>
 
 beforeEach(() => {
   fakes.listMine.mockReset();
+  fakes.cached.mockReset().mockReturnValue([]);
 });
 
 describe('useInventory', () => {
@@ -39,5 +44,14 @@ describe('useInventory', () => {
     await waitFor(() => expect(result.current.error).toBe('Unable to load inventory'));
     expect(result.current.products).toHaveLength(2);
     expect(result.current.loading).toBe(false);
+  });
+
+  it('shows the device copy of the products when the service cannot be reached', async () => {
+    fakes.listMine.mockRejectedValue(new Error('offline'));
+    fakes.cached.mockReturnValue(page(0, 3));
+    const { result } = renderHook(() => useInventory());
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current).toMatchObject({ fromCache: true });
+    expect(result.current.products).toHaveLength(3);
   });
 });
