@@ -166,6 +166,18 @@ TEST_F(InventoryTest, PriceListsAreCheckedAndTargetAccountsTheSearchFinds) {
 
   const json lists = get("/api/v1/price-lists?limit=200");
   EXPECT_EQ(lists["price_lists"].size(), 5u) << "four demo lists and the new one";
+
+  // A product deleted later does not lock its lists.
+  auto temp = call("POST", "/api/v1/products", {{"title", "Seasonal mango"}, {"price", 50}}, owner_);
+  ASSERT_EQ(temp.status, 201) << temp.text;
+  json seasonal = good;
+  seasonal["product_id"] = temp.body["_id"];
+  auto list = call("POST", "/api/v1/price-lists", {{"name", "Mango week"}, {"rules", {seasonal}}}, owner_);
+  ASSERT_EQ(list.status, 201) << list.text;
+  ASSERT_EQ(call("DELETE", "/api/v1/products/" + temp.body["_id"].get<std::string>(), nullptr, owner_).status, 200);
+  auto off = call("PUT", "/api/v1/price-lists/" + list.body["_id"].get<std::string>(), {{"is_active", false}}, owner_);
+  ASSERT_EQ(off.status, 200) << off.text;
+  EXPECT_EQ(off.body["rules"][0]["product_title"], "Seasonal mango");
 }
 
 }  // namespace

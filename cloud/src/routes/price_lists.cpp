@@ -47,17 +47,21 @@ std::vector<json> sellers_matching(Db& db, const std::string& own_shop, const st
   return out;
 }
 
-// Rules name their product's title as stored now.
+// Rules name their product's title as stored now. A rule whose product was deleted since keeps its
+// last title, so the list can still be switched off or copied.
 Status price_list_check(Ctx& c, json& body, const Doc*) {
   TRY_STATUS(check_price_list(body));
-  return c.app.store->read([&](Db& db) -> Status {
+  c.app.store->read([&](Db& db) {
     for (auto& rule : body["rules"]) {
       auto product = get_doc(db, c.shop(), "products", rule["product_id"].get<std::string>());
-      if (!product || product->deleted) return bad_request("A rule names an unknown product", "unknown_product");
-      rule["product_title"] = text_of(product->body, "title");
+      if (product && !product->deleted)
+        rule["product_title"] = text_of(product->body, "title");
+      else if (text_of(rule, "product_title").empty())
+        rule["product_title"] = "Deleted product";
     }
-    return ok_status();
+    return 0;
   });
+  return ok_status();
 }
 
 }  // namespace
