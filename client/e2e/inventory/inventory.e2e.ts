@@ -101,6 +101,13 @@ describe('stock transfers', () => {
     const after = await sugar();
     expect([at(after, 'Nairobi CBD'), at(after, 'Westlands')]).toEqual([50, 9]);
 
+    // The product editor shows each branch's stock.
+    await page.goto(`${rig.cloud.url}/product/${after._id}`);
+    const branches = page.getByRole('table', { name: 'Stock by location' });
+    await expect.poll(() => branches.getByLabel('Westlands available').inputValue()).toBe('9');
+    expect(await branches.getByLabel('Nairobi CBD available').inputValue()).toBe('50');
+    expect(await branches.getByLabel('Westlands unavailable').inputValue()).toBe('1');
+
     await page.goto(`${rig.cloud.url}/inventory`);
     await page.getByLabel('Search inventory').fill('Sugar 1kg');
     const row = page.getByRole('table', { name: 'Inventory' }).getByRole('row').nth(1);
