@@ -212,6 +212,8 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_notification_routes(*app);
   add_accounting_routes(*app);
   add_resource_routes(*app);
+  add_transfer_routes(*app);
+  add_price_list_routes(*app);
   add_dev_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
   app->server_.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
