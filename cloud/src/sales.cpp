@@ -75,6 +75,7 @@ json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
     row = merge_row(stored->body, order, kServiceOwnedOrderFields);
   } else {
     row = std::move(order);
+    settle_order_times(row, now_ms());
     std::string uuid = text_of(row, "client_uuid");
     if (uuid.empty()) uuid = object_id();
     row["client_uuid"] = uuid;

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "app.hpp"
+#include "customer_identity.hpp"
 #include "domain/clock.hpp"
 #include "domain/sync_rules.hpp"
 #include "sales.hpp"
@@ -97,6 +98,17 @@ json apply_mutation(Ctx& c, const json& entry) {
       json row = exists ? merge_row(stored->body, m.row) : m.row;
       if (m.table == "customers" && row.contains("email") && row["email"].is_string())
         row["email"] = lower(trim(row["email"].get<std::string>()));
+      if (auto problem = row_problem(m.table, row)) {
+        result["status"] = "rejected";
+        result["reason"] = *problem;
+        return result;
+      }
+      if (m.table == "customers" && !exists)
+        if (auto twin = duplicate_customer(tx.db(), shop, m.row_id, row)) {
+          result["status"] = "rejected";
+          result["reason"] = twin->message;
+          return result;
+        }
       status = upsert_verdict(exists ? std::optional(stored->updated_at) : std::nullopt, m.row);
       server_row = tx.put(shop, m.table, m.row_id, row, pushed);
     }
