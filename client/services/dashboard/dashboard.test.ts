@@ -190,9 +190,11 @@ describe('withDeviceFigures', () => {
     expect(next.lowStock).toBeNull();
   });
 
-  it('keeps the figures the service gave and leaves an empty device unknown', () => {
+  it('keeps the figures the service gave and leaves what an empty table would tell unknown', () => {
     const answered = { ...INITIAL_FIGURES, totalOrders: 150 };
-    expect(withDeviceFigures(answered, orders, [], now).totalOrders).toBe(150);
+    const partly = withDeviceFigures(answered, orders, [], now);
+    expect(partly.totalOrders).toBe(150);
+    expect(partly.totalProducts).toBeNull(); // an empty table may not have been pulled yet
     const blank = withDeviceFigures(INITIAL_FIGURES, [], [], now);
     expect(blank).toEqual(INITIAL_FIGURES);
     expect(periodAmount(blank.sparkline, 'today')).toBeNull();

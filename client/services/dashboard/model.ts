@@ -139,8 +139,8 @@ const startOfDay = (ms: number) => {
 
 /**
  * The figures this device can tell from its own tables, for those the service left unknown: paid sales
- * per local day (today last), active orders, pending orders, products and the newest orders. A device
- * whose tables are both empty knows nothing, and every figure stays unknown.
+ * per local day (today last), active orders, pending orders, products and the newest orders. An empty
+ * table may just not have been pulled yet: the figures it would give stay unknown.
  */
 export function withDeviceFigures(
   figures: DashboardFigures,
@@ -148,12 +148,11 @@ export function withDeviceFigures(
   products: readonly Rec[],
   now: Date,
 ): DashboardFigures {
-  if (orders.length === 0 && products.length === 0) return figures;
   const next = { ...figures };
   const active = (orders as readonly DeviceOrder[]).filter(isActive);
   const timeOf = (o: DeviceOrder) => Date.parse(o.time_of_supply ?? o.created_at ?? '');
   let used = false;
-  if (next.sparkline === null) {
+  if (orders.length > 0 && next.sparkline === null) {
     const today = startOfDay(now.getTime());
     const days = new Array<number>(SPARKLINE_DAYS).fill(0);
     for (const o of active) {
@@ -167,19 +166,19 @@ export function withDeviceFigures(
     next.sparkline = days.map((v) => Math.round(v * 100) / 100);
     used = true;
   }
-  if (next.totalOrders === null) {
+  if (orders.length > 0 && next.totalOrders === null) {
     next.totalOrders = active.length;
     used = true;
   }
-  if (next.pendingOrders === null) {
+  if (orders.length > 0 && next.pendingOrders === null) {
     next.pendingOrders = active.filter((o) => o.status === 'pending').length;
     used = true;
   }
-  if (next.totalProducts === null) {
+  if (products.length > 0 && next.totalProducts === null) {
     next.totalProducts = products.filter((p) => !p.deleted_at).length;
     used = true;
   }
-  if (next.recentOrders === null) {
+  if (orders.length > 0 && next.recentOrders === null) {
     next.recentOrders = [...active].sort((a, b) => (timeOf(b) || 0) - (timeOf(a) || 0)).slice(0, 5) as Rec[];
     used = true;
   }
