@@ -405,6 +405,13 @@ export function DetailsCard({ order }: { order: Order }) {
         <dd>{order.status || '—'}</dd>
         <dt>Placed</dt>
         <dd>{longDateTime(order.created_at) || '—'}</dd>
+        {/* The till's own time of the sale, kept as it sent it even when its clock was wrong. */}
+        {order.time_of_supply && order.time_of_supply !== order.created_at ? (
+          <>
+            <dt>Time of supply</dt>
+            <dd>{longDateTime(order.time_of_supply) || order.time_of_supply}</dd>
+          </>
+        ) : null}
         <dt>Updated</dt>
         <dd>{longDateTime(order.updated_at) || '—'}</dd>
       </dl>
