@@ -96,4 +96,12 @@ describe('offline, the back office tells the truth', () => {
     for (const hidden of ['OFF-DRAFT', 'OFF-ARCH'])
       expect(await tb.page.getByRole('link', { name: hidden }).count()).toBe(0);
   });
+
+  it("notifications say the service can't be reached, in plain words and without an empty list under it", async () => {
+    const tb = await shop.open({ beforeBoot: cut });
+    await tb.page.goto(`${shop.cloud.url}/notifications`);
+    await tb.page.getByText("Can't reach the server. Check the connection.").waitFor({ timeout: 15_000 });
+    for (const text of ['No notifications yet', 'Network Error'])
+      expect(await tb.page.getByText(text).count()).toBe(0);
+  });
 });
