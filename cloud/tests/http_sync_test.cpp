@@ -181,6 +181,13 @@ TEST_F(SyncTest, OfflineOrderIsKeptNumberedFiscalisedAndTakesStockOnce) {
   EXPECT_EQ(buyer["total_orders"], 1);
   EXPECT_EQ(buyer["total_spent"], 15000);
   EXPECT_EQ(buyer["last_order_at"], r[0]["server_row"]["created_at"]);
+  EXPECT_EQ(r[0]["server_row"]["offline_number"], "OFF-ABC123");
+  // The orders search finds the sale by either number.
+  for (const std::string& q : {std::string("off-abc123"), r[0]["server_row"]["order_number"].get<std::string>()}) {
+    auto found = call("GET", "/api/v1/orders?q=" + q, nullptr, token).body["orders"];
+    ASSERT_EQ(found.size(), 1u) << q;
+    EXPECT_EQ(found[0]["_id"], order_id);
+  }
 
   // The same sale under another id and mutation is recognised by its client key.
   json copy = order;

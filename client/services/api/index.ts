@@ -33,3 +33,4 @@ export * from './staff';
 export * from './storage';
 export * from './notifications';
 export * from './search';
+export * from './accounting';
