@@ -112,9 +112,13 @@ it('measures the sync layer', async () => {
     s.setStorageBackend({
       get: (key) => idb.get(key),
       remove: (key) => idb.remove(key),
-      async set(key, text) {
+      set: (key, text) => idb.set(key, text),
+      scan: (prefix) => idb.scan(prefix),
+      async write(ops) {
         const start = performance.now();
-        await idb.set(key, text);
+        await idb.write(ops);
+        const first = ops[0];
+        const key = first && 'key' in first ? first.key.replace(/\/.*$/, '') : '';
         writes.push({ key, start, end: performance.now() });
       },
     });
