@@ -409,6 +409,11 @@ export function subscribeOutbox(listener: (list: OutboxEntry[]) => void): () => 
   };
 }
 
+/** Whether a write of the row is queued that has not gone out yet. */
+export function hasUnsentWrite(table: SyncTableName, id: string): boolean {
+  return entries.some((e) => e.table === table && e.row._id === id && e.sent_at === undefined);
+}
+
 /** The newest queued upsert of a row, if any. */
 export function latestQueuedUpsert(table: SyncTableName, id: string): OutboxEntry | undefined {
   for (let i = entries.length - 1; i >= 0; i -= 1) {
