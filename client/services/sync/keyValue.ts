@@ -17,8 +17,13 @@ export interface KeyValueBackend {
   remove(key: string): Promise<void>;
   /** Every key under the prefix with its text, in key order. */
   scan(prefix: string): Promise<[string, string][]>;
-  /** Applies every change in one transaction: all of them land, or none. */
-  write(ops: readonly WriteOp[]): Promise<void>;
+  /** The texts under the prefix, in key order: the keys are not needed when rows carry their ids. */
+  scanValues(prefix: string): Promise<string[]>;
+  /**
+   * Applies every change in one transaction: all of them land, or none. `relaxed` lets the medium
+   * confirm before the data reaches the disk, for writes whose loss in a crash costs only a repeat.
+   */
+  write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void>;
 }
 
 // Rows and outbox entries are kept one record each, so a change writes only what changed.
@@ -114,10 +119,16 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       });
       return out;
     },
-    async write(ops) {
+    async scanValues(prefix) {
+      const db = await open();
+      const store = db.transaction(STORE, 'readonly').objectStore(STORE);
+      const values: unknown[] = await request(store.getAll(IDBKeyRange.bound(prefix, prefix + END)));
+      return values.filter((value): value is string => typeof value === 'string');
+    },
+    async write(ops, options) {
       if (ops.length === 0) return;
       const db = await open();
-      const tx = db.transaction(STORE, 'readwrite');
+      const tx = db.transaction(STORE, 'readwrite', { durability: options?.relaxed ? 'relaxed' : 'strict' });
       const store = tx.objectStore(STORE);
       for (const op of ops) {
         if ('removeAll' in op) store.delete(IDBKeyRange.bound(op.prefix, op.prefix + END));
@@ -147,6 +158,13 @@ export function createMemoryBackend(initial: Record<string, string> = {}): KeyVa
     scan: (prefix) =>
       Promise.resolve(
         [...data.entries()].filter(([key]) => key.startsWith(prefix)).sort(([a], [b]) => (a < b ? -1 : 1)),
+      ),
+    scanValues: (prefix) =>
+      Promise.resolve(
+        [...data.entries()]
+          .filter(([key]) => key.startsWith(prefix))
+          .sort(([a], [b]) => (a < b ? -1 : 1))
+          .map(([, text]) => text),
       ),
     write: (ops) => {
       for (const op of ops) {
@@ -237,12 +255,22 @@ export const storage = {
     }
     return out;
   },
+  /** The parsed values under a key prefix, in key order; rejects when unreadable. */
+  async scanValues(prefix: string): Promise<unknown[]> {
+    const out: unknown[] = [];
+    for (const text of await backend.scanValues(PREFIX + prefix)) {
+      const value = parse(text);
+      if (value !== null) out.push(value);
+    }
+    return out;
+  },
   /** Applies the changes (keys without the prefix) in one transaction; rejects when they could not be stored. */
-  async write(ops: readonly WriteOp[]): Promise<void> {
+  async write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void> {
     await backend.write(
       ops.map((op) =>
         'removeAll' in op ? { ...op, prefix: PREFIX + op.prefix } : { ...op, key: PREFIX + op.key },
       ),
+      options,
     );
   },
 };

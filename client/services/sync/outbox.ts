@@ -210,7 +210,11 @@ async function commit(
 ): Promise<void> {
   next.rev += 1;
   try {
-    await storage.write([...ops, { key: KEYS.outboxState, text: JSON.stringify(next) }]);
+    // Queued writes and sent marks must survive a crash; a lost removal or failure count only
+    // repeats a send the service recognises.
+    await storage.write([...ops, { key: KEYS.outboxState, text: JSON.stringify(next) }], {
+      relaxed: !strict,
+    });
   } catch (err) {
     if (strict) throw err;
     // The memory list stays authoritative for this run.

@@ -114,16 +114,15 @@ export class TableStore<R extends AnyRow = AnyRow> {
   /** The stored rows; a whole-table value left by an earlier version is moved into row records first. */
   private async readRecords(): Promise<unknown[]> {
     const legacy = (await storage.get(KEYS.table(this.name))) as { rows?: unknown } | null;
-    let records: [string, unknown][] = [];
+    let rows: unknown[] = [];
     try {
-      records = await storage.scan(KEYS.rows(this.name));
+      rows = await storage.scanValues(KEYS.rows(this.name));
     } catch {
       // Unreadable storage reads as empty, as a missing table does; the next pull refills it.
     }
-    const rows = records.map(([, row]) => row);
     if (legacy === null) return rows;
     const list: unknown[] = Array.isArray(legacy?.rows) ? legacy.rows : [];
-    const recorded = new Set(records.map(([id]) => id));
+    const recorded = new Set(rows.filter(hasId).map((row) => row._id));
     const ops: WriteOp[] = [];
     const moved: unknown[] = [];
     for (const row of list) {
@@ -248,7 +247,8 @@ export class TableStore<R extends AnyRow = AnyRow> {
     const rows = this.snapshot.rows;
     const ops = [...ids].map((id) => rowWrite(this.name, id, rows.get(id)));
     try {
-      await storage.write(ops);
+      // A row lost in a crash comes back with the next pull (or from its queued write).
+      await storage.write(ops, { relaxed: true });
     } catch {
       // The memory copy stays authoritative; these rows go with the next successful write.
       for (const id of ids) this.dirty.add(id);

@@ -25,6 +25,7 @@ export function failingBackend(initial: Record<string, string> = {}) {
     },
     remove: (key) => inner.remove(key),
     scan: (prefix) => inner.scan(prefix),
+    scanValues: (prefix) => inner.scanValues(prefix),
     write: (ops) => {
       if (state.failWrites) return quota();
       state.transactions += 1;
