@@ -7,6 +7,7 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
+#include "domain/validation.hpp"
 #include "sales.hpp"
 
 namespace tendora {
@@ -193,6 +194,7 @@ void add_pos_routes(App& app) {
     if (method.empty()) method = "cash";
     if (method != "cash" && method != "mpesa" && method != "card")
       return bad_request("Unknown payment method", "invalid_payment_method");
+    TRY_STATUS(check_sale_request(c.body));
     TRY_STATUS(check_tax_id(c.body));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       std::string hash;
@@ -217,6 +219,7 @@ void add_pos_routes(App& app) {
     const std::string phone = trim(text_of(c.body, "phone"));
     if (method == "mpesa" && !phone_ok(phone))
       return bad_request("Enter the customer's M-Pesa phone number", "invalid_phone");
+    TRY_STATUS(check_sale_request(c.body));
     TRY_STATUS(check_tax_id(c.body));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       std::string hash;
@@ -288,7 +291,7 @@ void add_pos_routes(App& app) {
       auto s = tx.db().prepare("SELECT status FROM payments WHERE order_id=?1 AND shop=?2 AND method='mpesa'");
       s.bind(1, c.param("id")).bind(2, c.shop());
       if (!s.step()) return not_found("No M-Pesa payment for this order");
-      if (s.text(0) != "paid") {
+      if (s.text(0) == "pending" || s.text(0) == "failed" || s.text(0) == "cancelled") {
         auto u = tx.db().prepare(
             "UPDATE payments SET status='pending', failure_reason='', due_ms=?2, "
             "phone=CASE WHEN ?3='' THEN phone ELSE ?3 END WHERE order_id=?1");
@@ -299,10 +302,21 @@ void add_pos_routes(App& app) {
           json body = order->body;
           body["payment"]["status"] = "pending";
           body["payment"].erase("failure_reason");
+          // Sending the prompt again takes back an earlier cancel at the till.
+          if (body.value("status", "") == "cancelled") body["status"] = "pending";
           tx.put(c.shop(), "orders", c.param("id"), body);
         }
         c.app.poke_workers();
       }
+      return payment_answer(tx.db(), c.shop(), c.param("id"));
+    });
+  });
+
+  // The till gave up a prompt or card checkout: a payment that still arrives is kept apart.
+  app.route("POST", "/api/v1/sellers/me/pos/orders/{id}/cancel", kTill, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      if (!cancel_payment(tx, c.shop(), c.param("id")) && payment_answer(tx.db(), c.shop(), c.param("id")).is_null())
+        return not_found("Order not found");
       return payment_answer(tx.db(), c.shop(), c.param("id"));
     });
   });
@@ -329,13 +343,16 @@ void add_pos_routes(App& app) {
 
   app.route("GET", "/r/{uuid}", {Gate::Public}, [](Ctx& c) -> Result<json> {
     auto order = c.app.store->read([&](Db& db) -> std::optional<json> {
-      auto s = db.prepare("SELECT shop, order_id FROM sales WHERE client_uuid=?1 LIMIT 1");
+      // The receipt is the sale of the one shop that holds this key, read within that shop.
+      auto s = db.prepare("SELECT shop, order_id FROM sales WHERE client_uuid=?1 LIMIT 2");
       s.bind(1, c.param("uuid"));
       if (!s.step()) return std::nullopt;
-      auto doc = get_doc(db, s.text(0), "orders", s.text(1));
-      if (!doc || doc->deleted) return std::nullopt;
+      const std::string shop = s.text(0), order_id = s.text(1);
+      if (s.step()) return std::nullopt;
+      auto doc = get_doc(db, shop, "orders", order_id);
+      if (!doc || doc->deleted || text_of(doc->body, "client_uuid") != c.param("uuid")) return std::nullopt;
       json out = doc->body;
-      auto seller = get_doc(db, s.text(0), "sellers", s.text(0));
+      auto seller = get_doc(db, shop, "sellers", shop);
       out["__store"] = seller ? seller->body.value("store_name", "") : "";
       return out;
     });
