@@ -258,9 +258,10 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   std::unique_ptr<App> app(new App());
   app->config = std::move(config);
   std::error_code ec;
-  fs::create_directories(app->config.data_dir, ec);
+  const bool created = fs::create_directories(app->config.data_dir, ec);
   if (ec) return internal("cannot create the data directory " + app->config.data_dir + ": " + ec.message());
-  ::chmod(app->config.data_dir.c_str(), 0700);
+  // A folder the owner chose keeps the mode they gave it; only our own is closed to others.
+  if (created) ::chmod(app->config.data_dir.c_str(), 0700);
   TRY(secret, load_secret(app->config.data_dir));
   app->secret_ = std::move(secret);
   TRY(store, Store::open(app->config.data_dir + "/tendora.db"));

@@ -55,6 +55,12 @@ std::vector<std::string> order_problems(WriteTx& tx, const std::string& shop, co
   return problems;
 }
 
+bool client_uuid_elsewhere(Db& db, const std::string& shop, const std::string& client_uuid) {
+  auto s = db.prepare("SELECT 1 FROM sales WHERE client_uuid=?1 AND shop<>?2 LIMIT 1");
+  s.bind(1, client_uuid).bind(2, shop);
+  return s.step();
+}
+
 }  // namespace
 
 std::optional<std::string> order_for_client_uuid(Db& db, const std::string& shop, const std::string& client_uuid) {
@@ -76,7 +82,8 @@ json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
   } else {
     row = std::move(order);
     std::string uuid = text_of(row, "client_uuid");
-    if (uuid.empty()) uuid = object_id();
+    // A receipt key belongs to one shop: another shop's sale never takes over its receipt link.
+    if (uuid.empty() || client_uuid_elsewhere(tx.db(), shop, uuid)) uuid = object_id();
     row["client_uuid"] = uuid;
     const std::string number = text_of(row, "order_number");
     if (number.empty() || number.rfind("OFF-", 0) == 0) {

@@ -28,6 +28,8 @@ TEST(Csv, WritesCellsSpreadsheetsCannotRun) {
   EXPECT_EQ(csv_cell("a,b"), "\"a,b\"");
   EXPECT_EQ(csv_cell("=HYPERLINK(\"x\")"), "\"'=HYPERLINK(\"\"x\"\")\"");
   EXPECT_EQ(csv_cell("+254712"), "\"'+254712\"");
+  EXPECT_EQ(csv_cell("\t=1+1"), "\"'\t=1+1\"");
+  EXPECT_EQ(csv_quoted("\r=1+1"), "\"'\r=1+1\"");
   EXPECT_EQ(csv_quoted("Juma \"JT\" Ltd"), "\"Juma \"\"JT\"\" Ltd\"");
 }
 

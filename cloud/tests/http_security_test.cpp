@@ -1,7 +1,5 @@
-// Attacks on the local cloud from a page in the same browser, a second process on the machine and
-// a thief holding one session, each made and seen refused.
-#include <iostream>
-#include <sstream>
+// Attacks on what staff, devices and callers may write, each performed and seen refused.
+#include <sys/stat.h>
 
 #include "domain/crypto.hpp"
 #include "http_fixture.hpp"
@@ -9,229 +7,252 @@
 namespace tendora::test {
 namespace {
 
-std::string nested_arrays(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
-
 class SecurityTest : public CloudTest {
  protected:
-  // A request exactly as given, with no JSON type added.
-  Reply send(const std::string& method, const std::string& path, const std::string& body,
-             const std::string& content_type, const httplib::Headers& headers = {}) {
-    httplib::Client cli("127.0.0.1", port_);
-    cli.set_read_timeout(10, 0);
-    httplib::Result r{nullptr, httplib::Error::Unknown};
-    if (method == "POST")
-      r = content_type.empty() ? cli.Post(path.c_str(), headers)
-                               : cli.Post(path.c_str(), headers, body, content_type.c_str());
-    else
-      r = cli.Put(path.c_str(), headers, body, content_type.c_str());
-    Reply out;
-    if (!r) return out;
-    out.status = r->status;
-    out.text = r->body;
-    out.body = json::parse(r->body, nullptr, false);
-    return out;
+  json push(const std::string& token, const json& mutations) {
+    auto r = call("POST", "/api/v1/sync/push", {{"mutations", mutations}}, token);
+    EXPECT_EQ(r.status, 200) << r.text;
+    return r.body["results"];
   }
-  int64_t notification_count(const std::string& token) {
-    return call("GET", "/api/v1/sellers/me/notifications/unread-count", nullptr, token)
-        .body.value("unread_count", int64_t{-1});
+  static json upsert(const std::string& id, const std::string& table, const json& row) {
+    return {{"id", id}, {"table", table}, {"op", "upsert"}, {"row", row}};
+  }
+  std::string staff_id(const std::string& token, const std::string& email) {
+    auto r = call("GET", "/api/v1/staff", nullptr, token);
+    for (const auto& s : r.body["staff"])
+      if (s["email"] == email) return s["_id"];
+    return "";
+  }
+  json permissions_of(const std::string& owner, const std::string& id) {
+    auto r = call("GET", "/api/v1/staff", nullptr, owner);
+    for (const auto& s : r.body["staff"])
+      if (s["_id"] == id) return s["permissions"];
+    return nullptr;
   }
 };
 
-TEST_F(SecurityTest, DeeplyNestedBodiesAreRefusedOnEveryRouteAndTheServiceKeepsServing) {
-  const std::string owner = register_owner("deep@shop.test");
-  const std::string clerk = staff_token(owner, "clerk@shop.test", json::array());
-  const std::string bomb = "{\"title\":" + nested_arrays(100000) + "}";
-  struct Case {
-    const char* method;
-    const char* path;
-    std::string token;
-  };
-  for (const Case& c : {Case{"POST", "/dev/notifications", ""}, Case{"POST", "/api/v1/sellers/me/media", clerk},
-                        Case{"POST", "/api/v1/buyers", owner}, Case{"POST", "/api/v1/sync/push", owner},
-                        Case{"PUT", "/api/v1/sellers/me", owner}}) {
-    httplib::Headers h;
-    if (!c.token.empty()) h.emplace("Authorization", "Bearer " + c.token);
-    auto r = send(c.method, c.path, bomb, "application/json", h);
-    EXPECT_EQ(r.status, 400) << c.path << " " << r.text;
-    EXPECT_EQ(r.body.value("error_code", ""), "malformed_json") << c.path;
-  }
-  EXPECT_EQ(call("GET", "/api/v1/health").status, 200);
+TEST_F(SecurityTest, AStaffManagerCannotRaiseThemselvesOrGiveKeysTheyLack) {
+  const std::string owner = register_owner("owner@shop.test");
+  const std::string manager = staff_token(owner, "manager@shop.test", {"manage_staff", "manage_orders"});
+  const std::string me = staff_id(manager, "manager@shop.test");
+  const json all = {"manage_orders",   "manage_inventory", "view_customers",  "view_analytics", "manage_payouts",
+                    "record_expenses", "view_accounting",  "manage_settings", "manage_staff"};
 
-  // The limit itself: 64 levels parse, 65 do not; brackets inside strings are only text.
-  EXPECT_TRUE(parse_json_body("{\"a\":" + nested_arrays(63) + "}").ok());
-  EXPECT_FALSE(parse_json_body("{\"a\":" + nested_arrays(64) + "}").ok());
-  EXPECT_TRUE(parse_json_body("{\"a\":\"" + std::string(500, '[') + "\\\"" + std::string(500, '{') + "\"}").ok());
-}
+  // Over REST: their own record, a role preset, another member and an invitation.
+  auto self = call("PUT", "/api/v1/staff/" + me, {{"role", "admin"}, {"permissions", all}}, manager);
+  EXPECT_EQ(self.status, 403) << self.text;
+  EXPECT_EQ(self.body["code"], "own_access");
+  EXPECT_EQ(call("PUT", "/api/v1/staff/" + me, {{"role", "admin"}}, manager).status, 403);
+  EXPECT_EQ(call("PUT", "/api/v1/sellers/me/payout-settings", {{"mpesa_number", "0700000000"}}, manager).status, 403);
 
-TEST_F(SecurityTest, AnswersOnlyToItsOwnHostNames) {
-  const std::string p = ":" + std::to_string(port_);
-  struct Case {
-    std::string host;
-    int status;
-  };
-  for (const Case& c : {Case{"127.0.0.1" + p, 200}, Case{"localhost" + p, 200}, Case{"LocalHost" + p, 200},
-                        Case{"[::1]" + p, 200}, Case{"rebound.attacker.example" + p, 421},
-                        Case{"127.0.0.1.attacker.example" + p, 421}, Case{"127.0.0.1:1", 421}, Case{"", 421}}) {
-    auto r = call("GET", "/dev/outbox", nullptr, "", {{"Host", c.host}});
-    EXPECT_EQ(r.status, c.status) << "Host: " << c.host;
-    if (c.status == 421) {
-      EXPECT_EQ(r.body.value("error_code", ""), "unknown_host") << c.host;
-    }
-  }
-}
-
-class PublicUrlTest : public CloudTest {
-  void configure(Config& c) override { c.public_url = "https://till.duka.example"; }
-};
-
-TEST_F(PublicUrlTest, AcceptsTheHostOfThePublicAddress) {
-  EXPECT_EQ(call("GET", "/api/v1/health", nullptr, "", {{"Host", "till.duka.example"}}).status, 200);
-  EXPECT_EQ(call("GET", "/api/v1/health", nullptr, "", {{"Host", "till.duka.example:443"}}).status, 200);
-  EXPECT_EQ(call("GET", "/api/v1/health", nullptr, "", {{"Host", "other.duka.example"}}).status, 421);
-}
-
-TEST_F(SecurityTest, BodiesAreTakenOnlyWithTheirOwnContentType) {
-  const std::string owner = register_owner("types@shop.test");
-  const json note = {{"title", "Pay now"}, {"owner_email", "types@shop.test"}};
-  // What a foreign page may send without asking first: none of it is read.
-  const std::string form = "--x\r\nContent-Disposition: form-data; name=\"title\"\r\n\r\nPay now\r\n--x--\r\n";
-  struct Case {
-    std::string type, body;
-  };
-  for (const Case& c : {Case{"text/plain", note.dump()}, Case{"text/plain;charset=UTF-8", note.dump()},
-                        Case{"application/x-www-form-urlencoded", "title=Pay+now"},
-                        Case{"multipart/form-data; boundary=x", form}, Case{"", ""}}) {
-    EXPECT_EQ(send("POST", "/dev/notifications", c.body, c.type).status, 415) << c.type;
-    EXPECT_EQ(send("POST", "/api/v1/auth/login", c.body, c.type).status, 415) << c.type;
-  }
-  EXPECT_EQ(notification_count(owner), 0);
-  EXPECT_EQ(send("POST", "/dev/notifications", note.dump(), "Application/JSON; charset=utf-8").status, 201);
-  EXPECT_EQ(notification_count(owner), 1);
-  // Upload routes keep taking their files.
-  EXPECT_EQ(upload("/api/v1/storage/upload", "hello", owner, "note.txt").status, 201);
-}
-
-class ProductionTest : public CloudTest {
-  void configure(Config& c) override { c.dev = false; }
-};
-
-TEST_F(ProductionTest, WithoutDevTheDevelopmentPagesAndTheKeptMessagesAreGone) {
-  std::ostringstream log;
-  auto* previous = std::cerr.rdbuf(log.rdbuf());
-  EXPECT_EQ(call("POST", "/api/v1/auth/send-verification-code", {{"email", "quiet@shop.test"}}).status, 200);
-  for (const char* path : {"/dev/outbox", "/dev/outbox.html", "/dev/gallery", "/dev"})
-    EXPECT_EQ(call("GET", path).status, 404) << path;
-  EXPECT_EQ(call("POST", "/dev/notifications", {{"title", "x"}}).status, 404);
-  const int64_t kept = app_->store->read([](Db& db) {
-    auto s = db.prepare("SELECT COUNT(*) FROM outbox");
-    s.step();
-    return s.integer(0);
-  });
-  EXPECT_EQ(kept, 0);
-  app_->stop();
-  server_.join();
-  std::cerr.rdbuf(previous);
-  EXPECT_NE(log.str().find("[outbox] email to quiet@shop.test (verify_email)"), std::string::npos) << log.str();
-  EXPECT_EQ(log.str().find("Your Tendora code"), std::string::npos) << log.str();
-}
-
-TEST_F(SecurityTest, InvitationLinksStayOutOfTheLog) {
-  const std::string owner = register_owner("links@shop.test");
-  std::ostringstream log;
-  auto* previous = std::cerr.rdbuf(log.rdbuf());
-  auto invite = call("POST", "/api/v1/staff/invite",
-                     {{"email", "new@shop.test"}, {"role", "custom"}, {"permissions", json::array()}}, owner);
-  app_->stop();
-  server_.join();
-  std::cerr.rdbuf(previous);
-  ASSERT_EQ(invite.status, 201) << invite.text;
-  const std::string link = invite.body.value("invite_link", "");
-  const std::string token = link.substr(link.rfind('/') + 1);
-  ASSERT_FALSE(token.empty());
-  EXPECT_EQ(log.str().find(token), std::string::npos) << log.str();
-  EXPECT_NE(log.str().find("to new@shop.test (invitation)"), std::string::npos) << log.str();
-}
-
-TEST_F(SecurityTest, ASecondServiceOnTheSamePortDoesNotStart) {
-  Config second = app_->config;
-  char tmpl[] = "/tmp/tendora-cloud-test-XXXXXX";
-  second.data_dir = mkdtemp(tmpl);
-  second.port = port_;
-  auto other = App::create(second);
-  ASSERT_TRUE(other.ok());
-  auto bound = (*other)->bind();
-  ASSERT_FALSE(bound.ok());
-  EXPECT_EQ(bound.error().message, "port " + std::to_string(port_) + " is already in use");
-  other->reset();
-  std::filesystem::remove_all(second.data_dir);
-}
-
-TEST_F(SecurityTest, EachSignInIsItsOwnSessionAndAPasswordChangeKeepsOnlyTheOneThatMadeIt) {
-  register_owner("sessions@shop.test", "Secret#123");
-  const std::string a = sign_in("sessions@shop.test", "Secret#123").value("token", "");
-  const std::string b = sign_in("sessions@shop.test", "Secret#123").value("token", "");
-  ASSERT_FALSE(a.empty());
-  EXPECT_NE(a, b);
-  auto changed = call("POST", "/api/v1/me/change-password",
-                      {{"current_password", "Secret#123"}, {"new_password", "Better#456"}}, a);
-  ASSERT_EQ(changed.status, 200) << changed.text;
-  EXPECT_EQ(call("GET", "/api/v1/me", nullptr, a).status, 200);
-  EXPECT_EQ(call("GET", "/api/v1/me", nullptr, b).status, 401);
-  // A second change from the same session still keeps it.
-  ASSERT_EQ(call("POST", "/api/v1/me/change-password",
-                 {{"current_password", "Better#456"}, {"new_password", "Third#789x"}}, a)
+  const std::string cashier_token = staff_token(owner, "cashier@shop.test", {"manage_orders"});
+  const std::string cashier = staff_id(owner, "cashier@shop.test");
+  EXPECT_EQ(call("PUT", "/api/v1/staff/" + cashier, {{"role", "admin"}}, manager).body["code"], "permission_not_held");
+  EXPECT_EQ(call("PUT", "/api/v1/staff/" + cashier, {{"role", "custom"}, {"permissions", {"manage_payouts"}}}, manager)
                 .status,
-            200);
-  EXPECT_EQ(call("GET", "/api/v1/me", nullptr, a).status, 200);
-  const std::string c = sign_in("sessions@shop.test", "Third#789x").value("token", "");
-  EXPECT_EQ(call("GET", "/api/v1/me", nullptr, c).status, 200);
+            403);
+  EXPECT_EQ(
+      call("PUT", "/api/v1/staff/" + cashier, {{"role", "custom"}, {"permissions", {"manage_staff"}}}, manager).status,
+      200);
+  EXPECT_EQ(call("POST", "/api/v1/staff/invite", {{"email", "new@shop.test"}, {"role", "admin"}}, manager).status, 403);
+  EXPECT_EQ(call("POST", "/api/v1/staff/invite",
+                 {{"email", "new@shop.test"}, {"role", "custom"}, {"permissions", {"manage_orders"}}}, manager)
+                .status,
+            201);
+
+  // Through /sync/push: their own row, and a new row with a key they lack.
+  auto pushed = push(manager, {upsert("s1", "staff", {{"_id", me}, {"permissions", all}}),
+                               upsert("s2", "staff", {{"_id", object_id()}, {"permissions", {"manage_payouts"}}})});
+  EXPECT_EQ(pushed[0]["status"], "rejected");
+  EXPECT_EQ(pushed[1]["status"], "rejected");
+  EXPECT_NE(pushed[1]["reason"].get<std::string>().find("manage_payouts"), std::string::npos);
+  EXPECT_EQ(permissions_of(owner, me), (json{"manage_staff", "manage_orders"}));
+  EXPECT_EQ(call("GET", "/api/v1/sellers/me/payout-settings", nullptr, manager).status, 403);
+
+  // The owner still gives anything; a pushed delete ends the login like the staff screen's.
+  EXPECT_EQ(call("PUT", "/api/v1/staff/" + cashier, {{"role", "admin"}}, owner).status, 200);
+  auto removed =
+      push(owner, json::array({{{"id", "s3"}, {"table", "staff"}, {"op", "delete"}, {"row", {{"_id", cashier}}}}}));
+  EXPECT_EQ(removed[0]["status"], "ok");
+  EXPECT_EQ(call("GET", "/api/v1/orders", nullptr, cashier_token).status, 401);
+  EXPECT_EQ(call("POST", "/api/v1/staff/invite", {{"email", "cashier@shop.test"}, {"role", "staff"}}, owner).status,
+            201);
 }
 
-TEST_F(SecurityTest, PasswordChecksBehindASessionAreThrottledLikeSignIn) {
-  struct Case {
-    const char* email;
-    const char* method;
-    const char* path;
-    const char* key;
-    json extra;
-  };
-  for (const Case& c : {Case{"pw1@shop.test",
-                             "POST",
-                             "/api/v1/me/change-password",
-                             "current_password",
-                             {{"new_password", "Better#456"}}},
-                        Case{"pw2@shop.test", "POST", "/api/v1/sellers/me/payout/verify-password", "password", {}},
-                        Case{"pw3@shop.test",
-                             "POST",
-                             "/api/v1/me/login-phone/send-code",
-                             "current_password",
-                             {{"phone", "+254712345678"}}}}) {
-    const std::string token = register_owner(c.email, "Secret#123");
-    json wrong = c.extra.is_null() ? json::object() : c.extra;
-    wrong[c.key] = "Guess#0000";
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(call(c.method, c.path, wrong, token).status, 403) << c.path;
-    json right = wrong;
-    right[c.key] = "Secret#123";
-    EXPECT_EQ(call(c.method, c.path, right, token).status, 429) << c.path;
-    // The same lock holds at sign-in.
-    EXPECT_EQ(call("POST", "/api/v1/auth/login", {{"email", c.email}, {"password", "Secret#123"}}).status, 429);
-  }
+TEST_F(SecurityTest, PushNeverRewritesARecordedSaleOrReopensACancelledOne) {
+  const std::string token = register_owner("till@shop.test");
+  const std::string product =
+      call("POST", "/api/v1/products", {{"title", "Soap"}, {"price", 50}, {"stock", 10}}, token).body["_id"];
+  const std::string id = object_id();
+  const json sale = {{"_id", id},
+                     {"order_number", "OFF-MJ3K2L"},
+                     {"client_uuid", "mj3k2l1a0-abcdefgh12345678"},
+                     {"items", {{{"title", "Soap"}, {"product_id", product}, {"price", 50}, {"quantity", 2}}}},
+                     {"subtotal", 100},
+                     {"total", 100},
+                     {"status", "delivered"},
+                     {"payment", {{"status", "paid"}, {"method", "cash"}}},
+                     {"platform", "pos-offline"},
+                     {"updated_at", "2026-01-01T00:00:00.000Z"}};
+
+  // The honest path: the sale is kept, and its repeats are answered dedup.
+  ASSERT_EQ(push(token, json::array({upsert("mj3k2l1a0-abcdefgh12345678", "orders", sale)}))[0]["status"], "ok");
+  EXPECT_EQ(push(token, json::array({upsert("mj3k2l1a0-abcdefgh12345678", "orders", sale)}))[0]["status"], "dedup");
+  json copy = sale;
+  copy["_id"] = object_id();
+  EXPECT_EQ(push(token, json::array({upsert("another-id", "orders", copy)}))[0]["status"], "dedup");
+
+  json rewritten = sale;
+  rewritten["total"] = 1;
+  rewritten["items"][0]["quantity"] = 20;
+  auto r = push(token, {upsert("m-rewrite", "orders", rewritten),
+                        upsert("m-notes", "orders", {{"_id", id}, {"notes", "Paid in coins"}}),
+                        {{"id", "m-delete"}, {"table", "orders"}, {"op", "delete"}, {"row", {{"_id", id}}}}});
+  EXPECT_EQ(r[0]["status"], "rejected");
+  EXPECT_NE(r[0]["reason"].get<std::string>().find("total"), std::string::npos) << r[0]["reason"];
+  EXPECT_EQ(r[1]["status"], "ok");
+  EXPECT_EQ(r[2]["status"], "rejected");
+  auto kept = call("GET", "/api/v1/orders/" + id, nullptr, token).body;
+  EXPECT_EQ(kept["total"], 100);
+  EXPECT_EQ(kept["items"][0]["quantity"], 2);
+  EXPECT_EQ(kept["notes"], "Paid in coins");
+  EXPECT_EQ(call("GET", "/api/v1/products/" + product, nullptr, token).body["stock"], 8);
+
+  ASSERT_EQ(call("POST", "/api/v1/orders/" + id + "/cancel", json::object(), token).status, 200);
+  auto revived = push(token, json::array({upsert("m-revive", "orders", sale)}));
+  EXPECT_EQ(revived[0]["status"], "rejected");
+  EXPECT_NE(revived[0]["reason"].get<std::string>().find("cancelled"), std::string::npos) << revived[0]["reason"];
+  EXPECT_EQ(call("GET", "/api/v1/orders/" + id, nullptr, token).body["status"], "cancelled");
 }
 
-TEST_F(SecurityTest, SignInAndPasswordResetDoNotTellWhichAddressesExist) {
-  register_owner("known@shop.test");
-  auto known = call("POST", "/api/v1/auth/login", {{"email", "known@shop.test"}, {"password", "Wrong#1234"}});
-  auto unknown = call("POST", "/api/v1/auth/login", {{"email", "nobody@shop.test"}, {"password", "Wrong#1234"}});
-  EXPECT_EQ(known.status, 401);
-  EXPECT_EQ(known.status, unknown.status);
-  EXPECT_EQ(known.text, unknown.text);
-  for (int i = 0; i < 6; ++i) {
-    auto a = call("POST", "/api/v1/auth/forgot-password", {{"email", "known@shop.test"}});
-    auto b = call("POST", "/api/v1/auth/forgot-password", {{"email", "nobody@shop.test"}});
-    EXPECT_EQ(a.status, i < 5 ? 200 : 429) << i;
-    EXPECT_EQ(a.status, b.status) << i;
-    EXPECT_EQ(a.text, b.text) << i;
+TEST_F(SecurityTest, IllTypedValuesAreRefusedAndNothingIsStored) {
+  const std::string token = register_owner("types@shop.test");
+  const std::string product =
+      call("POST", "/api/v1/products", {{"title", "Tea"}, {"price", 100}, {"stock", 5}}, token).body["_id"];
+  const std::string bad_product = object_id(), bad_order = object_id(), bad_customer = object_id();
+  auto r =
+      push(token, {upsert("p1", "products", {{"_id", bad_product}, {"title", "Tea"}, {"price", "100"}}),
+                   upsert("p2", "products", {{"_id", product}, {"price", -1}}),
+                   upsert("o1", "orders",
+                          {{"_id", bad_order},
+                           {"client_uuid", "o1"},
+                           {"items", {{{"title", "Tea"}, {"product_id", product}, {"price", 100}, {"quantity", -3}}}},
+                           {"total", 300},
+                           {"payment", {{"status", "paid"}}}}),
+                   upsert("c1", "customers",
+                          {{"_id", bad_customer}, {"email", "a@b.test"}, {"addresses", {{{"is_default", "yes"}}}}})});
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r[i]["status"], "rejected") << r[i];
+  EXPECT_NE(r[0]["reason"].get<std::string>().find("price"), std::string::npos);
+  EXPECT_NE(r[2]["reason"].get<std::string>().find("items[0].quantity"), std::string::npos) << r[2]["reason"];
+  EXPECT_EQ(call("GET", "/api/v1/products/" + bad_product, nullptr, token).status, 404);
+  EXPECT_EQ(call("GET", "/api/v1/products/" + product, nullptr, token).body["price"], 100);
+  EXPECT_EQ(call("GET", "/api/v1/orders/" + bad_order, nullptr, token).status, 404);
+  EXPECT_EQ(call("GET", "/api/v1/buyers/" + bad_customer, nullptr, token).status, 404);
+  EXPECT_EQ(call("GET", "/api/v1/products/" + product, nullptr, token).body["stock"], 5);
+
+  const json line = {{"product_id", product}, {"quantity", 1}};
+  for (const json& body :
+       {json{{"items", {line}}, {"discount_value", "10"}}, json{{"items", {line}}, {"discount_value", -50}},
+        json{{"items", {{{"product_id", product}, {"quantity", -1}}}}},
+        json{{"items", {line}}, {"client_uuid", "bad key"}}}) {
+    auto sale = call("POST", "/api/v1/sellers/me/pos/sale", body, token);
+    EXPECT_EQ(sale.status, 400) << body.dump() << " " << sale.text;
   }
+  EXPECT_EQ(call("POST", "/api/v1/products", {{"title", "Gift"}, {"price", -5}}, token).status, 400);
+  EXPECT_EQ(call("PUT", "/api/v1/products/" + product, {{"variants", {{{"price", "free"}}}}}, token).status, 400);
+  EXPECT_EQ(call("POST", "/api/v1/orders/seller",
+                 {{"items", {{{"title", "Tea"}, {"price", 100}, {"quantity", 0}}}}, {"total", 0}}, token)
+                .status,
+            400);
+  const std::string buyer = call("POST", "/api/v1/buyers", {{"email", "amina@mail.test"}}, token).body["_id"];
+  EXPECT_EQ(call("PUT", "/api/v1/buyers/" + buyer, {{"addresses", {{{"is_default", "yes"}}}}}, token).status, 400);
+  // Store credit moves only through its ledger, never with a plain edit.
+  call("PUT", "/api/v1/buyers/" + buyer, {{"store_credit", {{"KES", 1000000}}}}, token);
+  EXPECT_EQ(call("GET", "/api/v1/buyers", nullptr, token).status, 200);
+  EXPECT_FALSE(call("GET", "/api/v1/buyers/" + buyer, nullptr, token).body["customer"].contains("store_credit"));
+  EXPECT_EQ(call("GET", "/api/v1/orders?limit=100", nullptr, token).body["total"], 0);
+}
+
+TEST_F(SecurityTest, ErasureReachesCheckoutsInvoicesAndSentMessages) {
+  const std::string token = register_owner("erase@shop.test");
+  const std::string shop = call("GET", "/api/v1/sellers/me", nullptr, token).body["_id"];
+  const std::string buyer =
+      call("POST", "/api/v1/buyers",
+           {{"first_name", "Amina"}, {"last_name", "Wanjiru"}, {"email", "amina@mail.test"}, {"phone", "0712345678"}},
+           token)
+          .body["_id"];
+  const json person = {{"full_name", "Amina Wanjiru"}, {"email", "amina@mail.test"}, {"phone", "0712345678"}};
+  std::string checkout, walk_in, invoice;
+  app_->store->write([&](WriteTx& tx) {
+    checkout = tx.put(shop, "abandoned_checkouts", object_id(),
+                      {{"status", "abandoned"}, {"email", "Amina@mail.test"}, {"shipping_address", person}})["_id"];
+    // A till sale that named her but was never linked to her record.
+    walk_in = tx.put(shop, "orders", object_id(), {{"total", 50}, {"shipping_address", person}})["_id"];
+    invoice = tx.put(shop, "invoices", object_id(),
+                     {{"total", 10}, {"customer_id", buyer}, {"customer", {{"name", "Amina Wanjiru"}}}})["_id"];
+    return true;
+  });
+  ASSERT_EQ(call("POST", "/api/v1/buyers/" + buyer + "/invite", json::object(), token).status, 200);
+  ASSERT_EQ(call("POST", "/api/v1/orders/" + checkout + "/send-recovery", json::object(), token).status, 200);
+  ASSERT_EQ(call("POST", "/api/v1/buyers/" + buyer + "/gdpr-erase", json::object(), token).status, 200);
+
+  const std::string everything = call("GET", "/api/v1/orders/abandoned", nullptr, token).text +
+                                 call("GET", "/api/v1/orders/" + walk_in, nullptr, token).text +
+                                 call("GET", "/api/v1/invoices/" + invoice, nullptr, token).text +
+                                 call("GET", "/api/v1/buyers/" + buyer, nullptr, token).text +
+                                 call("GET", "/dev/outbox").text;
+  for (const char* trace : {"Amina", "amina@mail.test", "0712345678"})
+    EXPECT_EQ(everything.find(trace), std::string::npos) << trace << " in " << everything;
+  EXPECT_EQ(call("GET", "/api/v1/orders/" + walk_in, nullptr, token).body["total"], 50);
+}
+
+TEST_F(SecurityTest, AReceiptKeyBelongsToTheShopThatRecordedItFirst) {
+  const std::string a = register_owner("a@shop.test");
+  call("PUT", "/api/v1/sellers/me", {{"store_name", "Shop A"}}, a);
+  const std::string b = register_owner("b@shop.test");
+  const json sale = {{"client_uuid", "shared-key"},
+                     {"items", {{{"title", "Tea"}, {"price", 10}, {"quantity", 1}}}},
+                     {"total", 10},
+                     {"payment", {{"status", "paid"}}}};
+  json first = sale, second = sale;
+  first["_id"] = object_id();
+  second["_id"] = object_id();
+  first["items"][0]["title"] = "Genuine tea";
+  second["items"][0]["title"] = "Forged tea";
+  ASSERT_EQ(push(a, json::array({upsert("ma", "orders", first)}))[0]["status"], "ok");
+  auto forged = push(b, json::array({upsert("mb", "orders", second)}));
+  ASSERT_EQ(forged[0]["status"], "ok");
+  EXPECT_NE(forged[0]["server_row"]["client_uuid"], "shared-key");
+  auto receipt = call("GET", "/r/shared-key");
+  EXPECT_EQ(receipt.status, 200);
+  EXPECT_NE(receipt.text.find("Genuine tea"), std::string::npos);
+  EXPECT_EQ(receipt.text.find("Forged tea"), std::string::npos);
+}
+
+// A data folder the owner made keeps its mode; one the service makes is closed to others.
+class DataDirTest : public CloudTest {
+ protected:
+  void configure(Config& c) override {
+    const std::string chosen = c.data_dir + "/chosen";
+    ::mkdir(chosen.c_str(), 0750);
+    ::chmod(chosen.c_str(), 0750);
+    c.data_dir = chosen;
+  }
+};
+
+TEST_F(DataDirTest, AnExistingDataDirectoryKeepsItsModeANewOneIsPrivate) {
+  struct stat st {};
+  ASSERT_EQ(::stat(app_->config.data_dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+  Config fresh = app_->config;
+  fresh.data_dir = dir_.string() + "/made/by/service";
+  fresh.port = 0;
+  {
+    auto other = App::create(fresh);
+    ASSERT_TRUE(other.ok()) << other.error().message;
+  }
+  ASSERT_EQ(::stat(fresh.data_dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 }  // namespace

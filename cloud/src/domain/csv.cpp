@@ -59,7 +59,8 @@ CsvFile parse_csv(std::string_view text) {
 
 namespace {
 bool formula_like(std::string_view v) {
-  return !v.empty() && std::string_view("=+-@").find(v[0]) != std::string_view::npos;
+  // A leading tab or carriage return is dropped by some spreadsheets, which then read the rest.
+  return !v.empty() && std::string_view("=+-@\t\r").find(v[0]) != std::string_view::npos;
 }
 
 std::string quote(std::string_view v) {

@@ -20,7 +20,7 @@ struct CsvFile {
 // A UTF-8 byte-order mark is dropped; blank lines are skipped.
 CsvFile parse_csv(std::string_view text);
 
-// A cell quoted only when it needs it; a leading = + - @ is prefixed with ' inside quotes.
+// A cell quoted only when it needs it; a leading = + - @ TAB or CR is prefixed with ' inside quotes.
 std::string csv_cell(std::string_view value);
 // Every cell quoted (the order exports), with the same formula guard.
 std::string csv_quoted(std::string_view value);

@@ -4,12 +4,14 @@
 #include <regex>
 
 #include "app.hpp"
+#include "customer_erasure.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/csv.hpp"
 #include "domain/customer_import.hpp"
 #include "domain/sale.hpp"
 #include "domain/segments.hpp"
+#include "domain/validation.hpp"
 #include "routes/records.hpp"
 
 namespace tendora {
@@ -181,7 +183,13 @@ Selection selection_from_query(const Ctx& c) {
 }
 
 // The shared rules of a created or edited customer.
-Status check_customer(Ctx&, json& b, const Doc*) {
+Status check_customer(Ctx&, json& b, const Doc* stored) {
+  TRY_STATUS(check_customer_fields(b));
+  // Store credit moves only through its ledger (the adjust action and its own permission).
+  if (stored && stored->body.contains("store_credit"))
+    b["store_credit"] = stored->body["store_credit"];
+  else
+    b.erase("store_credit");
   if (b.contains("email") && b["email"].is_string()) b["email"] = lower(trim(b["email"].get<std::string>()));
   if (b.contains("phone") && b["phone"].is_string()) b["phone"] = trim(b["phone"].get<std::string>());
   if (b.contains("kra_pin")) {
@@ -630,31 +638,7 @@ void add_customer_routes(App& app) {
   app.route("POST", "/api/v1/buyers/{id}/gdpr-erase", {Gate::Session, kManage}, [](Ctx& c) -> Result<json> {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       TRY(b, stored_customer(tx, c.shop(), c.param("id")));
-      for (const char* k :
-           {"first_name", "last_name", "name", "email", "phone", "addresses", "default_address", "notes", "kra_pin",
-            "metafields", "company_contacts", "marketing_consent", "marketing_opt_in", "last_login_at",
-            "email_verified", "phone_verified", "gender", "customer_tags"})
-        b.erase(k);
-      b["status"] = "erased";
-      b["erased_at"] = now_iso();
-      // Orders stay for the books, without the person's details.
-      for (auto order : orders_of(tx.db(), c.shop(), c.param("id"))) {
-        order["customer"] = {{"_id", c.param("id")}};
-        for (const char* addr : {"shipping_address", "billing_address"})
-          if (order.contains(addr) && order[addr].is_object()) {
-            json kept = json::object();
-            for (const char* k : {"city", "state", "country"})
-              if (order[addr].contains(k)) kept[k] = order[addr][k];
-            order[addr] = kept;
-          }
-        tx.put(c.shop(), "orders", order["_id"].get<std::string>(), order);
-      }
-      ListQuery q;
-      q.limit = 1000;
-      q.filters = {{"buyer_id", c.param("id")}};
-      for (auto r : list_docs(tx.db(), c.shop(), "data_requests", q).rows)
-        tx.remove(c.shop(), "data_requests", r["_id"].get<std::string>());
-      return json{{"success", true}, {"customer", tx.put(c.shop(), "customers", c.param("id"), b)}};
+      return json{{"success", true}, {"customer", erase_customer(tx, c.shop(), b)}};
     });
   });
 

@@ -5,6 +5,7 @@
 #include "domain/crypto.hpp"
 #include "domain/csv.hpp"
 #include "domain/sale.hpp"
+#include "domain/validation.hpp"
 #include "routes/records.hpp"
 #include "sales.hpp"
 
@@ -394,6 +395,7 @@ void add_order_routes(App& app) {
     order["_id"] = object_id();
     order["source"] = "seller_app";
     if (!order.contains("status")) order["status"] = "pending";
+    TRY_STATUS(check_order_fields(order));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       note_event(c, tx, order, "created",
                  text_of(order, "status") == "draft" ? "Draft order created" : "Order created by staff");
@@ -411,6 +413,7 @@ void add_order_routes(App& app) {
       json sent = c.body;
       strip_service_fields(sent);
       for (const auto& k : kServiceOwnedOrderFields) sent.erase(std::string(k));
+      TRY_STATUS(check_order_fields(sent));
       json b = stored->body;
       for (auto it = sent.begin(); it != sent.end(); ++it) b[it.key()] = it.value();
       if (text_of(b, "status") != "draft") note_event(c, tx, b, "created", "Draft completed as an order");

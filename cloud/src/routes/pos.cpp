@@ -7,6 +7,7 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
+#include "domain/validation.hpp"
 #include "sales.hpp"
 
 namespace tendora {
@@ -193,6 +194,7 @@ void add_pos_routes(App& app) {
     if (method.empty()) method = "cash";
     if (method != "cash" && method != "mpesa" && method != "card")
       return bad_request("Unknown payment method", "invalid_payment_method");
+    TRY_STATUS(check_sale_request(c.body));
     TRY_STATUS(check_tax_id(c.body));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       std::string hash;
@@ -217,6 +219,7 @@ void add_pos_routes(App& app) {
     const std::string phone = trim(text_of(c.body, "phone"));
     if (method == "mpesa" && !phone_ok(phone))
       return bad_request("Enter the customer's M-Pesa phone number", "invalid_phone");
+    TRY_STATUS(check_sale_request(c.body));
     TRY_STATUS(check_tax_id(c.body));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       std::string hash;
@@ -329,13 +332,16 @@ void add_pos_routes(App& app) {
 
   app.route("GET", "/r/{uuid}", {Gate::Public}, [](Ctx& c) -> Result<json> {
     auto order = c.app.store->read([&](Db& db) -> std::optional<json> {
-      auto s = db.prepare("SELECT shop, order_id FROM sales WHERE client_uuid=?1 LIMIT 1");
+      // The receipt is the sale of the one shop that holds this key, read within that shop.
+      auto s = db.prepare("SELECT shop, order_id FROM sales WHERE client_uuid=?1 LIMIT 2");
       s.bind(1, c.param("uuid"));
       if (!s.step()) return std::nullopt;
-      auto doc = get_doc(db, s.text(0), "orders", s.text(1));
-      if (!doc || doc->deleted) return std::nullopt;
+      const std::string shop = s.text(0), order_id = s.text(1);
+      if (s.step()) return std::nullopt;
+      auto doc = get_doc(db, shop, "orders", order_id);
+      if (!doc || doc->deleted || text_of(doc->body, "client_uuid") != c.param("uuid")) return std::nullopt;
       json out = doc->body;
-      auto seller = get_doc(db, s.text(0), "sellers", s.text(0));
+      auto seller = get_doc(db, shop, "sellers", shop);
       out["__store"] = seller ? seller->body.value("store_name", "") : "";
       return out;
     });

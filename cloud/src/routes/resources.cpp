@@ -9,6 +9,7 @@
 #include "domain/crypto.hpp"
 #include "domain/csv.hpp"
 #include "domain/sale.hpp"
+#include "domain/validation.hpp"
 #include "routes/records.hpp"
 #include "sales.hpp"
 
@@ -61,7 +62,10 @@ void add_resource_routes(App& app) {
                        {},
                        {"title", "sku", "barcode", "brand_name"},
                        {"status", "category_id", "barcode", "sku"},
-                       [](Ctx&, json& body, const Doc*) { return require_text(body, "title", "Title is required"); }};
+                       [](Ctx&, json& body, const Doc*) -> Status {
+                         TRY_STATUS(check_product_fields(body));
+                         return require_text(body, "title", "Title is required");
+                       }};
   app.route("GET", "/api/v1/products/me", {Gate::Session, signed_in(), false}, [products](Ctx& c) -> Result<json> {
     ListQuery q = list_query(c, products);
     if (const auto col = c.query("collection_id"); !col.empty()) q.filters.emplace_back("collection_ids", col);

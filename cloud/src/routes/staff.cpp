@@ -3,6 +3,8 @@
 #include "app.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
+#include "domain/staff_access.hpp"
+#include "staff_members.hpp"
 
 namespace tendora {
 namespace {
@@ -85,6 +87,7 @@ void add_staff_routes(App& app) {
     if (role.empty()) role = "staff";
     if (!is_staff_role(role)) return bad_request("Unknown role", "invalid_role");
     const json permissions = role_permissions(role, c.body.value("permissions", json(nullptr)));
+    TRY_STATUS(check_staff_access(c.who, "", std::nullopt, {role, permissions.get<std::vector<std::string>>()}));
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       if (account_by_email(tx.db(), email))
         return conflict("This email already has a Tendora account", "email_registered");
@@ -121,14 +124,11 @@ void add_staff_routes(App& app) {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       auto doc = tx.get(c.shop(), "staff", c.param("id"));
       if (!doc || doc->deleted) return not_found("Staff member not found");
-      json staff = doc->body;
-      std::string role = c.body.value("role", staff.value("role", "staff"));
-      if (!is_staff_role(role)) return bad_request("Unknown role", "invalid_role");
-      staff["role"] = role;
-      if (c.body.contains("permissions") || c.body.contains("role"))
-        staff["permissions"] = role_permissions(role, c.body.value("permissions", json(nullptr)));
-      if (c.body.contains("status") && c.body["status"].is_string()) staff["status"] = c.body["status"];
-      return tx.put(c.shop(), "staff", c.param("id"), staff);
+      json changes = json::object();
+      for (const char* key : {"role", "permissions"})
+        if (c.body.contains(key)) changes[key] = c.body[key];
+      if (c.body.contains("status") && c.body["status"].is_string()) changes["status"] = c.body["status"];
+      return put_staff(tx, c.who, c.param("id"), changes);
     });
   });
 
@@ -154,11 +154,7 @@ void add_staff_routes(App& app) {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       auto doc = tx.get(c.shop(), "staff", c.param("id"));
       if (!doc || doc->deleted) return not_found("Staff member not found");
-      tx.remove(c.shop(), "staff", c.param("id"));
-      // Removing the login ends its sessions at once.
-      auto s = tx.db().prepare("DELETE FROM accounts WHERE shop=?1 AND staff_id=?2 AND owner=0");
-      s.bind(1, c.shop()).bind(2, c.param("id"));
-      s.run();
+      remove_staff(tx, c.shop(), c.param("id"));
       return json{{"success", true}};
     });
   });

@@ -3,8 +3,11 @@
 
 #include "app.hpp"
 #include "domain/clock.hpp"
+#include "domain/order_push.hpp"
 #include "domain/sync_rules.hpp"
+#include "domain/validation.hpp"
 #include "sales.hpp"
+#include "staff_members.hpp"
 
 namespace tendora {
 namespace {
@@ -68,35 +71,63 @@ json apply_mutation(Ctx& c, const json& entry) {
       return result;
     }
     const auto pushed = pushed_version(m.row);
+    auto reject = [&](const Error& e) {
+      result["status"] = "rejected";
+      result["reason"] = e.message;
+      return result;
+    };
     json server_row;
     std::string status = "ok";
+    if (stored && stored->deleted && m.op != "delete")
+      return reject(bad_request("This record was deleted on the server"));
     if (m.op == "delete") {
-      server_row = tx.remove(shop, m.table, m.row_id, pushed);
-    } else if (m.table == "orders") {
-      if (!exists) {
-        const std::string uuid = m.row.value("client_uuid", json("")).is_string() ? m.row.value("client_uuid", "") : "";
-        if (auto same = uuid.empty() ? std::nullopt : order_for_client_uuid(tx.db(), shop, uuid);
-            same && *same != m.row_id) {
-          // The same sale sent again under another id: answer with the order already kept.
-          auto doc = tx.get(shop, "orders", *same);
-          result["status"] = "dedup";
-          result["server_row"] = doc ? doc->body : json(nullptr);
-          status = "dedup";
-        }
+      if (m.table == "orders" && exists)
+        if (auto kept = order_push_delete(stored->body); !kept) return reject(kept.error());
+      server_row =
+          m.table == "staff" ? remove_staff(tx, shop, m.row_id, pushed) : tx.remove(shop, m.table, m.row_id, pushed);
+    } else if (m.table == "orders" && exists) {
+      auto changes = order_push_changes(stored->body, m.row, kServiceOwnedOrderFields);
+      if (!changes) return reject(changes.error());
+      if (auto valid = check_order_fields(*changes); !valid) return reject(valid.error());
+      status = upsert_verdict(stored->updated_at, m.row);
+      if (changes->empty()) {
+        server_row = stored->body;
+      } else {
+        (*changes)["_id"] = m.row_id;
+        server_row = store_order(c.app, tx, shop, *changes, pushed);
       }
-      if (status != "dedup") {
-        status = upsert_verdict(exists ? std::optional(stored->updated_at) : std::nullopt, m.row);
+    } else if (m.table == "orders") {
+      const std::string uuid = m.row.value("client_uuid", json("")).is_string() ? m.row.value("client_uuid", "") : "";
+      if (auto same = uuid.empty() ? std::nullopt : order_for_client_uuid(tx.db(), shop, uuid);
+          same && *same != m.row_id) {
+        // The same sale sent again under another id: answer with the order already kept.
+        auto doc = tx.get(shop, "orders", *same);
+        result["status"] = "dedup";
+        result["server_row"] = doc ? doc->body : json(nullptr);
+        status = "dedup";
+      } else {
+        if (auto valid = check_order_fields(m.row); !valid) return reject(valid.error());
         server_row = store_order(c.app, tx, shop, m.row, pushed);
       }
+    } else if (m.table == "staff") {
+      auto saved = put_staff(tx, c.who, m.row_id, m.row, pushed);
+      if (!saved) return reject(saved.error());
+      status = upsert_verdict(exists ? std::optional(stored->updated_at) : std::nullopt, m.row);
+      server_row = std::move(*saved);
     } else {
-      if (stored && stored->deleted) {
-        result["status"] = "rejected";
-        result["reason"] = "This record was deleted on the server";
-        return result;
-      }
       json row = exists ? merge_row(stored->body, m.row) : m.row;
-      if (m.table == "customers" && row.contains("email") && row["email"].is_string())
-        row["email"] = lower(trim(row["email"].get<std::string>()));
+      if (m.table == "customers") {
+        if (auto valid = check_customer_fields(m.row); !valid) return reject(valid.error());
+        if (row.contains("email") && row["email"].is_string())
+          row["email"] = lower(trim(row["email"].get<std::string>()));
+        // Store credit moves only through its ledger.
+        if (exists && stored->body.contains("store_credit"))
+          row["store_credit"] = stored->body["store_credit"];
+        else
+          row.erase("store_credit");
+      }
+      if (m.table == "products")
+        if (auto valid = check_product_fields(m.row); !valid) return reject(valid.error());
       status = upsert_verdict(exists ? std::optional(stored->updated_at) : std::nullopt, m.row);
       server_row = tx.put(shop, m.table, m.row_id, row, pushed);
     }
