@@ -11,6 +11,7 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
+#include "seed_finance.hpp"
 
 namespace tendora {
 namespace {
@@ -575,6 +576,7 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
     }
     seed_order_states(app, tx, shop, products, customers, cbd);
     seed_checkouts_and_notifications(tx, shop, products, customers);
+    seed_finance(tx, shop);
     return true;
   });
   return std::pair{std::string(kOwnerEmail), password};
