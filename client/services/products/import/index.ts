@@ -9,3 +9,4 @@ export * from './run';
 export * from './sample';
 export * from './analyse';
 export { analyseCsvOffThread } from './offThread';
+export * from './files';

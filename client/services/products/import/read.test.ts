@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { autoMapColumns, columnChoices, normaliseHeader } from './map';
 import { parseCSV } from './parse';
 import { PRODUCT_FIELDS } from './fields';
+import { fileSizeText, isCsvFile } from './files';
 import { isBooleanText, parseBoolean, parseNumber } from './values';
 
 describe('parseCSV', () => {
@@ -102,5 +103,23 @@ describe('cell values', () => {
   ])('boolean %j: valid %j, true %j', (text, valid, value) => {
     expect(isBooleanText(text)).toBe(valid);
     expect(parseBoolean(text)).toBe(value);
+  });
+});
+
+describe('the chosen file', () => {
+  it.each([
+    [{ name: 'Stock.CSV', type: '' }, true],
+    [{ name: 'export', type: 'text/csv; charset=utf-8' }, true],
+    [{ name: 'prices.xlsx', type: 'application/vnd.ms-excel' }, false],
+  ])('%j is a CSV file: %j', (file, csv) => {
+    expect(isCsvFile(file)).toBe(csv);
+  });
+
+  it.each([
+    [512, '512 bytes'],
+    [1536, '1.5 KB'],
+    [3 * 1024 * 1024 + 200 * 1024, '3.2 MB'],
+  ])('%d bytes read as %s', (bytes, text) => {
+    expect(fileSizeText(bytes)).toBe(text);
   });
 });
