@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react';
+import { useRef, useState, type ReactNode } from 'react';
 import { AlertDialog as RAlert, Dialog as RDialog } from 'radix-ui';
 import { ensureStyles } from '../theme/styles';
 import { Button, IconButton } from './Button';
@@ -15,12 +15,26 @@ export interface DialogProps {
 }
 
 export function Dialog({ open, onOpenChange, title, description, children, footer }: DialogProps) {
+  // Opened without a Radix trigger, the dialog would drop focus on the page body when it closes: it
+  // goes back to whatever opened it instead.
+  const opener = useRef<HTMLElement | null>(null);
   return (
     <RDialog.Root open={open} onOpenChange={onOpenChange}>
       <RDialog.Portal>
         <RDialog.Overlay className="td-overlay" />
         <RDialog.Content
           className="td-dialog td-root"
+          onOpenAutoFocus={() => {
+            opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+          }}
+          onCloseAutoFocus={(event) => {
+            const target = opener.current;
+            opener.current = null;
+            if (target?.isConnected) {
+              event.preventDefault();
+              target.focus();
+            }
+          }}
           {...(description ? {} : { 'aria-describedby': undefined })}
         >
           <RDialog.Title className="td-dialog-title">{title}</RDialog.Title>

@@ -19,7 +19,7 @@ export default function ImportProductsScreen() {
   const title = useRef<HTMLHeadingElement | null>(null);
 
   // Each step starts at its heading, so a keyboard or screen reader user is not left on a gone button.
-  useEffect(() => title.current?.focus(), [step]);
+  useEffect(() => title.current?.focus({ preventScroll: true }), [step]);
 
   if (headers.length === 0 || rows.length === 0) return <Navigate to="/products" replace />;
 

@@ -1,10 +1,10 @@
 // Runs the analysis in a worker where the page has workers (the app), inline elsewhere (unit tests).
-import { analyseCsv, type CsvAnalysis } from './analyse';
+import type { CsvAnalysis } from './analyse';
 
 type Reply = { ok: true; analysis: CsvAnalysis } | { ok: false; message: string };
 
 export function analyseCsvOffThread(text: string): Promise<CsvAnalysis> {
-  if (typeof Worker === 'undefined') return Promise.resolve().then(() => analyseCsv(text));
+  if (typeof Worker === 'undefined') return import('./analyse').then((m) => m.analyseCsv(text));
   return new Promise((resolve, reject) => {
     const worker = new Worker(new URL('./analyse.worker.ts', import.meta.url), { type: 'module' });
     const finish = () => worker.terminate();

@@ -4,6 +4,8 @@ import { Button, Card } from '../../../../../components';
 import type { ImportResult } from '../../../../../services/products/import';
 import { plural } from './plural';
 
+const were = (count: number) => (count === 1 ? 'was' : 'were');
+
 function headline(result: ImportResult): string {
   if (result.notStarted > 0) return 'Import stopped';
   return result.failed > 0 ? 'Imported with issues' : 'Import complete';
@@ -11,14 +13,16 @@ function headline(result: ImportResult): string {
 
 export function ImportResultView({ result, onDone }: { result: ImportResult; onDone: () => void }) {
   const heading = useRef<HTMLHeadingElement | null>(null);
-  useEffect(() => heading.current?.focus(), []);
+  useEffect(() => heading.current?.focus({ preventScroll: true }), []);
   const notes = [
-    result.skippedRows > 0 ? `${plural(result.skippedRows, 'row')} with errors were skipped.` : null,
+    result.skippedRows > 0
+      ? `${plural(result.skippedRows, 'row')} with errors ${were(result.skippedRows)} skipped.`
+      : null,
     result.orphanRows > 0
-      ? `${plural(result.orphanRows, 'variant row')} without their product were not imported.`
+      ? `${plural(result.orphanRows, 'variant row')} without their product ${were(result.orphanRows)} not imported.`
       : null,
     result.notStarted > 0
-      ? `The import was stopped: ${plural(result.notStarted, 'product')} were not imported.`
+      ? `The import was stopped: ${plural(result.notStarted, 'product')} ${were(result.notStarted)} not imported.`
       : null,
   ].filter((n): n is string => n !== null);
 

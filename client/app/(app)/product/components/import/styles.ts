@@ -8,7 +8,7 @@ export function ensureImportStyles(): void {
   ensureStyleSheet(
     'td-product-import',
     () => `
-.pim-screen{padding:${px(space[6])};max-width:1120px;margin:0 auto;width:100%;box-sizing:border-box;display:flex;flex-direction:column;gap:${px(space[4])};}
+.pim-screen{min-height:100%;padding:${px(space[6])};max-width:1120px;margin:0 auto;width:100%;box-sizing:border-box;display:flex;flex-direction:column;gap:${px(space[4])};}
 .pim-top{display:flex;align-items:center;gap:${px(space[3])};}
 .pim-top h1{margin:0;flex:1;font-size:${px(fontSizes[6])};font-weight:${fontWeights.bold};color:${colors.text};}
 .pim-top h1:focus,.pim-head h2:focus{outline:none;}
@@ -35,7 +35,7 @@ export function ensureImportStyles(): void {
 .pim-pill{border:1px solid ${colors.border};background:${colors.surface};border-radius:${px(radii.full)};padding:${px(space[1])} ${px(space[3])};font:inherit;font-size:${px(fontSizes[2])};cursor:pointer;color:${colors.text};}
 .pim-pill[aria-pressed='true']{background:${colors.text};color:${colors.white};border-color:${colors.text};}
 .pim-pager{display:flex;align-items:center;justify-content:center;gap:${px(space[3])};padding:${px(space[3])};border-top:1px solid ${colors.border};}
-.pim-actions{display:flex;justify-content:flex-end;gap:${px(space[2])};padding:${px(space[4])} ${px(space[5])};flex-wrap:wrap;}
+.pim-actions{position:sticky;bottom:0;background:${colors.surface};border-top:1px solid ${colors.border};border-radius:0 0 ${px(radii.md)} ${px(radii.md)};display:flex;justify-content:flex-end;gap:${px(space[2])};padding:${px(space[4])} ${px(space[5])};flex-wrap:wrap;}
 .pim-summary{margin:0;padding:${px(space[5])};display:grid;grid-template-columns:repeat(auto-fit,minmax(180px,1fr));gap:${px(space[4])};}
 .pim-summary dt{font-size:${px(fontSizes[1])};color:${colors.textSubdued};}
 .pim-summary dd{margin:${px(space[1])} 0 0;font-weight:${fontWeights.semibold};overflow-wrap:anywhere;}
@@ -43,7 +43,7 @@ export function ensureImportStyles(): void {
 .pim-progress p{margin:0;}
 .pim-failures{margin:0;padding-left:${px(space[5])};display:flex;flex-direction:column;gap:${px(space[1])};}
 @media (max-width:767px){
-  .pim-screen{padding:${px(space[4])};}
+  .pim-screen{min-height:100%;padding:${px(space[4])};}
   .pim-top h1{font-size:${px(fontSizes[5])};}
   .pim-table th,.pim-table td{padding:${px(space[2])} ${px(space[3])};}
   .pim-map td{width:55%;}
