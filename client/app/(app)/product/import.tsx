@@ -18,8 +18,11 @@ export default function ImportProductsScreen() {
   const run = useImportRun();
   const title = useRef<HTMLHeadingElement | null>(null);
 
-  // Each step starts at its heading, so a keyboard or screen reader user is not left on a gone button.
-  useEffect(() => title.current?.focus({ preventScroll: true }), [step]);
+  // Each step starts at its top with focus on the heading, so nobody is left on a button that is gone.
+  useEffect(() => {
+    title.current?.scrollIntoView({ block: 'end' });
+    title.current?.focus({ preventScroll: true });
+  }, [step, result]);
 
   if (headers.length === 0 || rows.length === 0) return <Navigate to="/products" replace />;
 

@@ -1,5 +1,4 @@
 // The outcome of a run: what was created, the first failures by row, and what was left out.
-import { useEffect, useRef } from 'react';
 import { Button, Card } from '../../../../../components';
 import type { ImportResult } from '../../../../../services/products/import';
 import { plural } from './plural';
@@ -12,8 +11,6 @@ function headline(result: ImportResult): string {
 }
 
 export function ImportResultView({ result, onDone }: { result: ImportResult; onDone: () => void }) {
-  const heading = useRef<HTMLHeadingElement | null>(null);
-  useEffect(() => heading.current?.focus({ preventScroll: true }), []);
   const notes = [
     result.skippedRows > 0
       ? `${plural(result.skippedRows, 'row')} with errors ${were(result.skippedRows)} skipped.`
@@ -29,9 +26,7 @@ export function ImportResultView({ result, onDone }: { result: ImportResult; onD
   return (
     <Card padding="none">
       <div className="pim-head" role="status">
-        <h2 ref={heading} tabIndex={-1}>
-          {headline(result)}
-        </h2>
+        <h2>{headline(result)}</h2>
         <p>
           {plural(result.success, 'product')} were imported to your store
           {result.failed > 0 ? `. ${result.failed.toLocaleString('en-KE')} could not be imported.` : '.'}
