@@ -12,10 +12,33 @@ function trimSlash(url: string): string {
   return url.replace(/\/+$/, '');
 }
 
+export interface HostSources {
+  testHost?: string | undefined;
+  buildHost?: string | undefined;
+  /** The page's own address; `dev` when the development server serves it. */
+  location?: { protocol: string; origin: string } | undefined;
+  dev?: boolean;
+}
+
+/**
+ * A page served over http(s) talks to the service that served it, whatever port that runs on; the
+ * desktop host's packed pages (and the development server) use the build setting.
+ */
+export function pickServiceHost(src: HostSources): string {
+  if (src.testHost) return trimSlash(src.testHost);
+  const loc = src.location;
+  if (!src.dev && loc && (loc.protocol === 'http:' || loc.protocol === 'https:'))
+    return trimSlash(loc.origin);
+  return trimSlash(src.buildHost ?? DEFAULT_HOST);
+}
+
 export function serviceHost(): string {
-  return trimSlash(
-    globalThis.__TENDORA_TEST_SERVICE_HOST__ ?? import.meta.env.VITE_SERVICE_HOST ?? DEFAULT_HOST,
-  );
+  return pickServiceHost({
+    testHost: globalThis.__TENDORA_TEST_SERVICE_HOST__,
+    buildHost: import.meta.env.VITE_SERVICE_HOST,
+    location: typeof location === 'undefined' ? undefined : location,
+    dev: import.meta.env.DEV,
+  });
 }
 
 export function receiptHost(): string {

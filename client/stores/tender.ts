@@ -2,6 +2,7 @@
 // table. It lives outside the sheet so that a kept card checkout keeps polling while the sheet is
 // closed, and its paid sale shows when the sheet opens again.
 import { useStore } from 'zustand';
+import { notify } from '../services/host/notify';
 import { posAPI, type PosCheckoutBody, type PosSaleBody } from '../services/api/pos';
 import {
   printHTML,
@@ -13,6 +14,7 @@ import {
 } from '../services/printer';
 import { createOfflineOrder, getTableStore, mintId, receiptRedirectUrl, storage } from '../services/sync';
 import { renderOrder, renderTemplate, wrapDocument } from '../services/templates';
+import { localHeldStorage } from '../services/tender/heldStorage';
 import { browserTimers } from '../services/tender/poll';
 import { createTenderSession, type TenderState } from '../services/tender/session';
 import { usePrintTemplatesStore } from './printTemplates';
@@ -25,6 +27,7 @@ export const tenderSession = createTenderSession({
     checkout: (body) => posAPI.checkout(body as unknown as PosCheckoutBody),
     paymentStatus: (orderId) => posAPI.paymentStatus(orderId),
     retryStk: (orderId, phone) => posAPI.retryStk(orderId, phone),
+    cancelPayment: (orderId) => posAPI.cancelPayment(orderId),
   },
   createOfflineOrder,
   receiptUrl: receiptRedirectUrl,
@@ -49,6 +52,8 @@ export const tenderSession = createTenderSession({
   },
   printerConfig: () => usePrinterStore.getState().config,
   orderRow: (orderId) => getTableStore('orders').getSnapshot().rows.get(orderId) as ReceiptRecord | undefined,
+  notify: (title, body) => void notify(title, body),
+  heldStorage: localHeldStorage(typeof localStorage === 'undefined' ? null : localStorage),
   haptic: () => {
     try {
       navigator.vibrate?.(30);

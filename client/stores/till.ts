@@ -1,6 +1,7 @@
 // The till's stores: the branch its sales are recorded at, and the cart being rung up.
 import { create } from 'zustand';
 import { sellerAPI } from '../services/api/seller';
+import { useAuthStore } from './auth';
 import { storage } from '../services/sync';
 import { reconcileBranch, tillLocationsOf, type TillLocation } from '../services/till/branch';
 import { EMPTY_CART, cartReducer, type Cart, type CartAction } from '../services/till/cart';
@@ -43,7 +44,11 @@ export const useTillLocation = create<TillLocationState>()((set, get) => ({
     try {
       locations = tillLocationsOf((await sellerAPI.getLocations()).data);
     } catch {
-      return;
+      // Offline: the branches the stored seller record carries, so offline sales keep their branch.
+      if (get().locations.length > 0) return;
+      const seller = useAuthStore.getState().seller as { locations?: unknown } | null;
+      locations = tillLocationsOf(seller?.locations);
+      if (locations.length === 0) return;
     }
     const before = get().location;
     const location = reconcileBranch(before, locations);

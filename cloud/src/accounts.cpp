@@ -118,6 +118,12 @@ json seller_view(Db& db, const std::string& shop) {
                        {"status", d.value("status", "pending")},
                        {"primary", d.value("is_primary", false) == true}});
   seller["custom_domains"] = domains;
+  // The shop's branches travel with the seller record, so a till opened offline still knows them.
+  json locations = json::array();
+  for (const auto& l : list_docs(db, shop, "locations", q).rows)
+    locations.push_back(
+        {{"_id", l.value("_id", "")}, {"name", l.value("name", "")}, {"active", l.value("active", true) != false}});
+  seller["locations"] = locations;
   const auto payout = get_doc(db, shop, "payout_settings", shop);
   const json method = payout && !payout->deleted ? payout->body.value("payout_method", json(nullptr)) : json(nullptr);
   if (method.is_string() && !method.get<std::string>().empty())

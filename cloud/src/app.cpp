@@ -210,6 +210,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_customer_routes(*app);
   add_order_routes(*app);
   add_notification_routes(*app);
+  add_accounting_routes(*app);
   add_resource_routes(*app);
   add_dev_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.

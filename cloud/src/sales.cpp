@@ -87,7 +87,10 @@ json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
     row["client_uuid"] = uuid;
     const std::string number = text_of(row, "order_number");
     if (number.empty() || number.rfind("OFF-", 0) == 0) {
-      if (!number.empty()) row["offline_order_number"] = number;
+      if (!number.empty()) {
+        row["offline_number"] = number;
+        row["offline_order_number"] = number;
+      }
       row["order_number"] = "TND-" + std::to_string(tx.next_counter(shop, "order_number", 1001));
     }
     if (text_of(row, "currency").empty()) row["currency"] = "KES";
@@ -142,19 +145,86 @@ json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
   return saved;
 }
 
+namespace {
+
+// The till gave this sale up (and likely recorded the cart another way), yet the money came: the
+// payment is kept on the order for the shop to refund or keep, and its stock is never taken.
+void record_paid_after_cancel(WriteTx& tx, const std::string& shop, const std::string& order_id, json order,
+                              const std::string& receipt) {
+  auto u = tx.db().prepare(
+      "UPDATE payments SET status='paid_after_cancel', mpesa_receipt=?2, failure_reason='' WHERE order_id=?1");
+  u.bind(1, order_id).bind(2, receipt);
+  u.run();
+  auto guard = tx.db().prepare("UPDATE sales SET stock_taken=1 WHERE shop=?1 AND order_id=?2");
+  guard.bind(1, shop).bind(2, order_id);
+  guard.run();
+  json payment = order.value("payment", json::object());
+  if (!payment.is_object()) payment = json::object();
+  payment["status"] = "paid_after_cancel";
+  payment["status_label"] = "Paid after cancel";
+  payment["paid_at"] = now_iso();
+  if (!receipt.empty()) payment["mpesa_receipt"] = receipt;
+  payment.erase("failure_reason");
+  order["payment"] = payment;
+  order["paid_after_cancel"] = true;
+  tx.put(shop, "orders", order_id, order);
+  const std::string number = text_of(order, "order_number");
+  tx.put(shop, "notifications", object_id(),
+         {{"type", "payment_after_cancel"},
+          {"title", "Paid after cancel"},
+          {"body", "Payment received for a cancelled sale: refund or keep (" + number + ")."},
+          {"order_id", order_id},
+          {"action_url", "/orders/" + order_id},
+          {"is_read", false},
+          {"read_at", nullptr},
+          {"priority", "urgent"},
+          {"is_whatsapp", false},
+          {"created_at", now_iso()}});
+}
+
+}  // namespace
+
+bool cancel_payment(WriteTx& tx, const std::string& shop, const std::string& order_id) {
+  auto s = tx.db().prepare("SELECT status FROM payments WHERE order_id=?1 AND shop=?2");
+  s.bind(1, order_id).bind(2, shop);
+  if (!s.step()) return false;
+  if (s.text(0) != "pending" && s.text(0) != "failed") return s.text(0) == "cancelled";
+  auto u = tx.db().prepare("UPDATE payments SET status='cancelled' WHERE order_id=?1");
+  u.bind(1, order_id);
+  u.run();
+  auto stored = tx.get(shop, "orders", order_id);
+  if (stored && !stored->deleted) {
+    json order = stored->body;
+    if (!order["payment"].is_object()) order["payment"] = json::object();
+    order["payment"]["status"] = "cancelled";
+    order["status"] = "cancelled";
+    tx.put(shop, "orders", order_id, order);
+  }
+  return true;
+}
+
 bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool paid, const std::string& reason) {
-  auto s = tx.db().prepare("SELECT shop, method FROM payments WHERE order_id=?1 AND status='pending'");
+  auto s = tx.db().prepare(
+      "SELECT shop, method, status FROM payments WHERE order_id=?1 AND status IN ('pending','cancelled')");
   s.bind(1, order_id);
   if (!s.step()) return false;
   const std::string shop = s.text(0);
   const std::string method = s.text(1);
+  const bool cancelled = s.text(2) == "cancelled";
   auto stored = tx.get(shop, "orders", order_id);
   if (!stored || stored->deleted) return false;
   json order = stored->body;
   json payment = order.value("payment", json::object());
   if (!payment.is_object()) payment = json::object();
   const std::string receipt = paid && method == "mpesa" ? mpesa_receipt_number() : "";
-  const std::string why = paid ? "" : (reason.empty() ? "The customer cancelled or the payment failed." : reason);
+  if (cancelled) {
+    // A decline of a cancelled sale changes nothing; a payment is kept for the shop to settle.
+    if (paid) record_paid_after_cancel(tx, shop, order_id, order, receipt);
+    return true;
+  }
+  std::string why = paid ? "" : reason;
+  if (!paid && why.empty())
+    why = method == "card" ? "The card charge was declined." : "The customer cancelled or the prompt failed.";
   auto u = tx.db().prepare("UPDATE payments SET status=?2, mpesa_receipt=?3, failure_reason=?4 WHERE order_id=?1");
   u.bind(1, order_id).bind(2, paid ? "paid" : "failed").bind(3, receipt).bind(4, why);
   u.run();

@@ -11,6 +11,7 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
+#include "seed_finance.hpp"
 
 namespace tendora {
 namespace {
@@ -343,6 +344,7 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
             {"slug", "mama-njeri-duka"},
             {"transaction_fee_rates", {{"card", 0.029}}},
             {"kra_pin", "P051234567X"},
+            {"tax_id", "P051234567X"},
             {"address", "Moi Avenue"},
             {"city", "Nairobi"}});
     auto s = tx.db().prepare(
@@ -498,7 +500,7 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
            {{"type", "receipt"},
             {"name", "Shop receipt"},
             {"is_default", true},
-            {"settings", {{"footer", "Asante kwa kununua!"}}}});
+            {"settings", {{"footer", {{"show_thank_you", true}, {"thank_you_message", "Asante kwa kununua!"}}}}}});
 
     // A month of past sales; the last five fall in today's Nairobi day, so today's figure is not empty.
     const int64_t now = now_ms();
@@ -574,6 +576,7 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
     }
     seed_order_states(app, tx, shop, products, customers, cbd);
     seed_checkouts_and_notifications(tx, shop, products, customers);
+    seed_finance(tx, shop);
     return true;
   });
   return std::pair{std::string(kOwnerEmail), password};

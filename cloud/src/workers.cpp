@@ -65,10 +65,7 @@ void Workers::run_due() {
     return out;
   });
   const bool paid = app_.config.payment_outcome == "paid";
-  for (const auto& id : due.first)
-    app_.store->write([&](WriteTx& tx) {
-      return settle_payment(app_, tx, id, paid, "The customer cancelled or the prompt failed.");
-    });
+  for (const auto& id : due.first) app_.store->write([&](WriteTx& tx) { return settle_payment(app_, tx, id, paid); });
   for (const auto& entry : due.second)
     app_.store->write([&](WriteTx& tx) {
       issue_etims(app_, tx, entry.first, entry.second);

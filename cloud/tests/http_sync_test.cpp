@@ -156,6 +156,13 @@ TEST_F(SyncTest, OfflineOrderIsKeptNumberedFiscalisedAndTakesStockOnce) {
   EXPECT_EQ(r[0]["server_row"]["_id"], order_id);
   EXPECT_EQ(r[0]["server_row"]["client_uuid"], "abc123-xyz");
   EXPECT_EQ(r[0]["server_row"]["order_number"].get<std::string>().rfind("TND-", 0), 0u);
+  EXPECT_EQ(r[0]["server_row"]["offline_number"], "OFF-ABC123");
+  // The orders search finds the sale by either number.
+  for (const std::string& q : {std::string("off-abc123"), r[0]["server_row"]["order_number"].get<std::string>()}) {
+    auto found = call("GET", "/api/v1/orders?q=" + q, nullptr, token).body["orders"];
+    ASSERT_EQ(found.size(), 1u) << q;
+    EXPECT_EQ(found[0]["_id"], order_id);
+  }
 
   // The same sale under another id and mutation is recognised by its client key.
   json copy = order;

@@ -19,6 +19,8 @@ import { Button } from '@/components/ui/Button';
 import { codeOf, emptyCode } from '@/components/ui/codeEntry';
 import { RadioGroup } from '@/components/ui/controls';
 import { PasswordField } from '@/components/ui/fields';
+import { signInErrorMessage } from '@/components/auth/lib/errors';
+import { serviceHost } from '@/services/config';
 import { authAPI } from '@/services/api/auth';
 import { useAuthStore } from '@/stores/auth';
 
@@ -91,7 +93,7 @@ export default function LoginScreen() {
         countdown.reset();
         setStep(2);
       },
-      'Login failed. Please try again.',
+      (err) => signInErrorMessage(err, 'Login failed. Please try again.', serviceHost()),
     );
   }
 

@@ -24,7 +24,11 @@ export function FindPrinterCard({ service, capable }: { service: PrinterService;
     setShowAll(false);
     setScanning(true);
     try {
-      setFound(printerCandidates(await service.discoverPrinters(true)));
+      setFound(
+        printerCandidates(await service.discoverPrinters(true), {
+          queuesPrintable: service.queuesPrintable(),
+        }),
+      );
     } catch (err) {
       setError(`Scan failed: ${errorText(err)}`);
     } finally {

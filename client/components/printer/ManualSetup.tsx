@@ -1,9 +1,11 @@
 // Entering the printer by hand: connection type, then the address, queue name or serial port.
 import { useState, type ComponentProps } from 'react';
-import { normaliseComPort, normaliseHost, parsePortInput } from '../../services/printer';
+import { normaliseComPort, normaliseHost, parsePortInput, portInputError } from '../../services/printer';
 import { usePrinterStore } from '../../stores/printer';
 import { RadioGroup } from '../ui/controls';
-import { Card } from '../ui/display';
+import { Button } from '../ui/Button';
+import { Card, Notice } from '../ui/display';
+import { DESKTOP_APP_URL } from './model';
 import { TextField } from '../ui/fields';
 
 const TRANSPORTS = [
@@ -34,10 +36,11 @@ function StoredField({ value, onChange, shown = (t) => t, ...rest }: StoredField
   );
 }
 
-export function ManualSetup() {
+export function ManualSetup({ browser = false }: { browser?: boolean }) {
   const config = usePrinterStore((s) => s.config);
   const update = usePrinterStore((s) => s.update);
   const [open, setOpen] = useState(false);
+  const [portError, setPortError] = useState<string | null>(null);
   return (
     <Card>
       <div className="td-printer-stack">
@@ -84,8 +87,31 @@ export function ManualSetup() {
                   autoComplete="off"
                   value={String(config.port)}
                   shown={(text) => text.replace(/\D/g, '')}
-                  onChange={(text) => update({ port: parsePortInput(text) })}
+                  error={portError}
+                  onChange={(text) => {
+                    // A port past the last one is refused, and the stored port stays as it was.
+                    const error = portInputError(text);
+                    setPortError(error);
+                    if (!error) update({ port: parsePortInput(text) });
+                  }}
                 />
+                {browser ? (
+                  <Notice
+                    tone="warning"
+                    title="A browser cannot reach network printers."
+                    action={
+                      <Button
+                        variant="dark"
+                        onClick={() => window.open(DESKTOP_APP_URL, '_blank', 'noopener,noreferrer')}
+                      >
+                        Get the desktop app
+                      </Button>
+                    }
+                  >
+                    Use the Tendora desktop app for a network printer, or connect the printer by USB or serial
+                    cable and choose it under Connected printers.
+                  </Notice>
+                ) : null}
               </>
             ) : null}
             {config.transport === 'usb' ? (

@@ -25,6 +25,8 @@ function inHost(reply: (call: Call) => unknown) {
   const calls: Call[] = [];
   const service = createPrinterService({
     isDesktopHost: () => true,
+    // A build that prints to installed queues, so likely ones are offered first.
+    spoolerPrinting: () => true,
     invokeHost: async (command, args) => {
       calls.push({ command, args });
       return reply({ command, args });
@@ -185,6 +187,14 @@ describe('the printer settings screen in the desktop host', () => {
     expect(screen.getByText(`Could not print: ${off}`)).toBeTruthy();
   });
 
+  it('tells a plain browser that it cannot reach a typed network printer', () => {
+    inBrowser({});
+    openManualSetup();
+    type('Printer IP address', '192.168.1.50');
+    expect(screen.getByText('A browser cannot reach network printers.')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Get the desktop app' })).toBeTruthy();
+  });
+
   it('stores what is typed in manual setup as the printer needs it', () => {
     inHost(() => null);
     openManualSetup();
@@ -199,8 +209,14 @@ describe('the printer settings screen in the desktop host', () => {
       expect(stored().port).toBe(want);
       expect((port as HTMLInputElement).value).toBe(shown);
     }
+    // A port past 65535 is refused: the stored port stays and the field says why.
+    type('Port', '70000');
+    expect(stored().port).toBe(515);
+    expect(screen.getByText('Port numbers go up to 65535.')).toBeTruthy();
+    type('Port', '515');
     fireEvent.blur(port);
     expect((port as HTMLInputElement).value).toBe('515');
+    expect(screen.queryByText('A browser cannot reach network printers.')).toBeNull();
 
     fireEvent.click(screen.getByRole('radio', { name: 'Bluetooth' }));
     type('COM port', '  /dev/rfcomm0 ');

@@ -54,7 +54,7 @@ export function PrinterSettings({ service = printerService }: { service?: Printe
         <FindPrinterCard service={service} capable={capable} />
       )}
       <PrinterOptionsCard capable={capable} browserPath={browser && !desktop} />
-      <ManualSetup />
+      <ManualSetup browser={!desktop} />
       <TestPrint service={service} capable={capable} />
     </div>
   );

@@ -432,6 +432,18 @@ const FIXED_JUMPS: readonly JumpEntry[] = [
   jump('Online store', 'Storefront', '/online-store/themes', 'online store storefront website themes'),
   jump('Settings', 'Store configuration', '/settings', 'settings store configuration preferences'),
   jump('Domains', 'Custom domains', '/settings/domains', 'domains custom domain dns website'),
+  jump(
+    'Receipt printer',
+    'Printer settings',
+    '/settings/printer',
+    'receipt printer print escpos thermal drawer',
+  ),
+  jump(
+    'Notifications',
+    'Notification settings',
+    '/settings/notifications',
+    'notifications alerts whatsapp email',
+  ),
   jump('Browse tools', 'Order printer, barcode, exports…', '/tools', 'tools utilities apps'),
 ];
 

@@ -109,6 +109,50 @@ describe('the tender sheet at the till', () => {
   });
 });
 
+describe('leaving and sharing', () => {
+  it('starts the next sale when the success screen is closed, as "New sale" does', () => {
+    const onComplete = mount(false);
+    completeSale();
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(onComplete).toHaveBeenCalledWith(sale);
+  });
+
+  it('copies the payment link where there is no share sheet, and says so', async () => {
+    const writeText = vi.fn(() => Promise.resolve());
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    mount(false);
+    act(() => {
+      tenderSession.setState({
+        card: {
+          orderId: 'c1',
+          orderNumber: 'TND-7',
+          amount: 1029,
+          authorizationUrl: 'https://pay.test/c1',
+          reference: 'R1',
+          receiptUrl: '',
+          deadline: Date.now() + 300_000,
+          snapshot: takeSnapshot({
+            lines: [line],
+            customer: null,
+            discount: { mode: 'amount', value: 0 },
+            note: '',
+            location: null,
+            taxId: '',
+            promoterCode: '',
+            seller: null,
+          }),
+        },
+      });
+    });
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Share payment link' }));
+    });
+    expect(writeText).toHaveBeenCalledWith('https://pay.test/c1');
+    expect(screen.getByRole('button', { name: 'Payment link copied' })).toBeTruthy();
+    act(() => tenderSession.setState({ card: null }));
+  });
+});
+
 describe('the tender sheet at the kiosk', () => {
   it('has no cash and no confirm button', () => {
     mount(true);

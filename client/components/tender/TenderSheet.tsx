@@ -12,7 +12,7 @@ import {
   type TenderMethod,
   type TenderSeller,
 } from '../../services/tender/amounts';
-import { pinBlocks, type TenderContext } from '../../services/tender/session';
+import { TEXT, pinBlocks, type TenderContext } from '../../services/tender/session';
 import type { CompletedSale } from '../../services/tender/sale';
 import type { CartLine, SaleCustomer } from '../../services/till/cart';
 import { useAuthStore } from '../../stores/auth';
@@ -108,15 +108,21 @@ export function TenderSheet(props: TenderSheetProps) {
   const started =
     s.completed !== null || s.prompt !== null || s.cashText !== '' || s.phone !== '' || s.pin !== '';
 
-  const dismiss = () => {
-    if (locked) return;
-    a.reset();
-    onClose();
-  };
   const finish = () => {
     const sale = s.completed?.sale;
     a.reset();
     if (sale) onComplete(sale);
+  };
+  // Once the sale is recorded, every way out of the sheet starts the next sale: a sold cart left on
+  // the till could be charged again.
+  const dismiss = () => {
+    if (s.completed) {
+      finish();
+      return;
+    }
+    if (locked) return;
+    a.reset();
+    onClose();
   };
   const setUpPayouts = () => {
     a.reset();
@@ -133,6 +139,20 @@ export function TenderSheet(props: TenderSheetProps) {
       : s.method === 'mpesa'
         ? `Record M-Pesa · ${fmtMoney(amounts.sale)}`
         : `Confirm ${s.method} · ${fmtMoney(amounts.sale)}`;
+
+  const paidAfterCancel = s.paidAfterCancel ? (
+    <div className="tn-warn tn-alert" role="alert">
+      <p>{`${TEXT.paidAfterCancel} (${s.paidAfterCancel.orderNumber}).`}</p>
+      <button type="button" onClick={a.dismissPaidAfterCancel}>
+        Dismiss
+      </button>
+    </div>
+  ) : null;
+  const notice = s.notice ? (
+    <p className="tn-note" role="status">
+      {s.notice}
+    </p>
+  ) : null;
 
   let body;
   if (s.completed) {
@@ -165,12 +185,23 @@ export function TenderSheet(props: TenderSheetProps) {
     body = (
       <section className="tn-panel" aria-label="Open payment">
         <p className="tn-warn" role="alert">
-          {`A ${q.kind === 'card' ? 'card checkout' : 'M-Pesa prompt'} of ${fmtMoney(q.amount)} (${q.orderNumber}) for this sale is still open and not paid yet. Record the sale by ${METHOD_NAMES[q.method]} anyway?`}
+          {`${q.kind === 'card' ? 'A card checkout' : 'An M-Pesa prompt'} of ${fmtMoney(q.amount)} (${q.orderNumber}) for this sale is still open and not paid yet. Record the sale by ${METHOD_NAMES[q.method]} anyway? The open payment is cancelled first.`}
         </p>
-        <button type="button" className="tn-big" onClick={() => void a.recordAnyway()}>
-          Record anyway
+        {s.error ? (
+          <p className="tn-error" role="alert">
+            {s.error}
+          </p>
+        ) : null}
+        <button type="button" className="tn-big" disabled={s.busy} onClick={() => void a.recordAnyway()}>
+          {s.busy ? 'Cancelling the open payment…' : 'Record anyway'}
         </button>
-        <button type="button" className="tn-big" data-variant="secondary" onClick={a.keepWaiting}>
+        <button
+          type="button"
+          className="tn-big"
+          data-variant="secondary"
+          disabled={s.busy}
+          onClick={a.keepWaiting}
+        >
           Keep waiting
         </button>
       </section>
@@ -257,6 +288,7 @@ export function TenderSheet(props: TenderSheetProps) {
             if (started || locked) e.preventDefault();
           }}
           onEscapeKeyDown={(e) => {
+            if (s.completed) return;
             if (started || locked) e.preventDefault();
           }}
         >
@@ -265,10 +297,18 @@ export function TenderSheet(props: TenderSheetProps) {
               <RDialog.Title className="tn-title">Take payment</RDialog.Title>
               <p className="tn-due">{`Amount due ${fmtMoney(amounts.sale)}`}</p>
             </div>
-            <button type="button" className="tn-close" aria-label="Close" disabled={locked} onClick={dismiss}>
+            <button
+              type="button"
+              className="tn-close"
+              aria-label="Close"
+              disabled={locked && !s.completed}
+              onClick={dismiss}
+            >
               ×
             </button>
           </div>
+          {paidAfterCancel}
+          {notice}
           {body}
         </RDialog.Content>
       </RDialog.Portal>

@@ -423,14 +423,24 @@ export function PromptView({ s, a, kiosk }: { s: TenderState; a: TenderActions; 
 
 export function CardView({ s, a, kiosk }: { s: TenderState; a: TenderActions; kiosk: boolean }) {
   const c = s.card;
+  const [shared, setShared] = useState('');
+  useEffect(() => {
+    if (!shared) return;
+    const t = setTimeout(() => setShared(''), 2_000);
+    return () => clearTimeout(t);
+  }, [shared]);
   if (!c) return null;
   const svg = qrSvg(c.authorizationUrl, QR_PX, 'Card payment QR code');
   const share = async () => {
     try {
-      if (navigator.share) await navigator.share({ text: c.authorizationUrl });
-      else await navigator.clipboard.writeText(c.authorizationUrl);
+      if (navigator.share) {
+        await navigator.share({ text: c.authorizationUrl });
+        return;
+      }
+      await navigator.clipboard.writeText(c.authorizationUrl);
+      setShared('Payment link copied');
     } catch {
-      // The cashier closed the share sheet.
+      // The cashier closed the share sheet, or copying is not allowed here.
     }
   };
   return (
@@ -450,8 +460,13 @@ export function CardView({ s, a, kiosk }: { s: TenderState; a: TenderActions; ki
       <p className="tn-muted">{c.orderNumber}</p>
       {!kiosk ? (
         <button type="button" className="tn-big" data-variant="secondary" onClick={() => void share()}>
-          Share payment link
+          {shared || 'Share payment link'}
         </button>
+      ) : null}
+      {shared ? (
+        <p className="tn-muted" role="status">
+          {shared}
+        </p>
       ) : null}
       <button type="button" className="tn-big" data-variant="secondary" onClick={a.cancelCard}>
         Cancel and pick another method

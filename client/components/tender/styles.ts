@@ -28,6 +28,9 @@ export function ensureTenderStyles(): void {
 .tn-method-amount{font-size:${fs(4)};font-weight:${fontWeights.extrabold};}
 .tn-note{margin:0;padding:${s(2)} ${s(3)};border-radius:${px(radii.md)};background:${colors.background};font-size:${fs(1)};color:${colors.textSubdued};}
 .tn-warn{margin:0;padding:${s(2)} ${s(3)};border-radius:${px(radii.md)};background:#fff5d6;color:#5c4300;font-size:${fs(1)};}
+.tn-alert{display:flex;align-items:center;justify-content:space-between;gap:${s(3)};}
+.tn-alert p{margin:0;}
+.tn-alert button{flex:none;border:1px solid #5c4300;border-radius:${px(radii.md)};background:transparent;color:#5c4300;font:inherit;font-weight:${fontWeights.semibold};padding:${s(1)} ${s(3)};cursor:pointer;}
 .tn-error{margin:0;padding:${s(2)} ${s(3)};border-radius:${px(radii.md)};background:#fff0ee;color:${colors.error};font-size:${fs(2)};}
 .tn-panel{display:flex;flex-direction:column;gap:${s(3)};}
 .tn-label{margin:0;font-size:${fs(1)};font-weight:${fontWeights.bold};letter-spacing:.06em;color:${colors.textSubdued};}

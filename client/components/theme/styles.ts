@@ -47,6 +47,7 @@ export function componentCss(): string {
   return `${cssVariables()}
 html,body{margin:0;}
 .td-root,.td-root *{box-sizing:border-box;}
+.td-root button,.td-root input,.td-root textarea,.td-root select{font-family:inherit;}
 .td-root{font-family:${fontFamily};color:${colors.text};background:${colors.background};font-size:${fs(2)};line-height:1.5;-webkit-font-smoothing:antialiased;}
 .td-visually-hidden{position:absolute;width:1px;height:1px;padding:0;margin:-1px;overflow:hidden;clip:rect(0,0,0,0);white-space:nowrap;border:0;}
 

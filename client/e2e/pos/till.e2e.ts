@@ -74,7 +74,7 @@ describe('the till against the demo shop', () => {
     await tb.page.getByRole('button', { name: 'Sugar 1kg' }).click();
     await tb.page.getByRole('dialog').getByRole('button', { name: /^Add/ }).click();
     const bar = tb.page.getByLabel('Cart summary');
-    await expect.poll(() => bar.innerText()).toContain('1 items · Ksh 185');
+    await expect.poll(() => bar.innerText()).toContain('1 item · Ksh 185');
     await shot(tb.page, 'till-600');
     await bar.getByRole('button', { name: 'View cart' }).click();
     const sheet = tb.page.getByRole('dialog', { name: 'Cart' });

@@ -25,3 +25,4 @@ export * from './staff';
 export * from './storage';
 export * from './notifications';
 export * from './search';
+export * from './accounting';

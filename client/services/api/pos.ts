@@ -43,6 +43,8 @@ export const posAPI = {
   paymentStatus: (orderId: string) => api.get(`/sellers/me/pos/orders/${orderId}/payment-status`),
   retryStk: (orderId: string, phone?: string) =>
     api.post(`/sellers/me/pos/orders/${orderId}/retry-stk`, phone ? { phone } : {}),
+  /** The till gave up a prompt or card checkout; a payment that still arrives is kept apart. */
+  cancelPayment: (orderId: string) => api.post(`/sellers/me/pos/orders/${orderId}/cancel`, {}),
   validateVoucher: (body: { code: string; subtotal_cents: number; [key: string]: unknown }) =>
     api.post('/sellers/me/pos/voucher/validate', body),
 };

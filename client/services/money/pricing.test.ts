@@ -86,6 +86,9 @@ describe('fees', () => {
     [passes, 12.83, 1],
     [keeps, 1000, 0],
     [undefined, 0, 0],
+    // The shop's own rate wins over the fixed one, as the card charge uses it.
+    [{ transaction_fee_rates: { card: 0.029 } }, 1000, 29],
+    [{ transaction_fee_rates: { card: null } }, 1000, 39],
   ])('card fee for %j on %s is %s', (seller, amount, fee) => {
     expect(cardFeeFor(seller, amount)).toBe(fee);
   });

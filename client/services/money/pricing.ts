@@ -44,6 +44,8 @@ export interface ProductLike<V extends VariantLike = VariantLike> {
 
 export interface FeeSeller {
   pass_fees_to_buyer?: boolean | null;
+  /** The shop's own card rate, which the card charge uses. */
+  transaction_fee_rates?: { card?: number | null } | null;
 }
 
 export interface VariantAxis {
@@ -109,9 +111,15 @@ export function mpesaFeeFor(seller: FeeSeller | null | undefined, amount: number
   return feeFor(seller, amount, MPESA_FEE_RATE);
 }
 
-/** Card surcharge in whole shillings at the preview rate. */
+/** The shop's configured card rate, else the fixed preview rate. */
+export function previewCardRate(seller: FeeSeller | null | undefined): number {
+  const rate = seller?.transaction_fee_rates?.card;
+  return typeof rate === 'number' && Number.isFinite(rate) && rate >= 0 ? rate : CARD_FEE_RATE;
+}
+
+/** Card surcharge in whole shillings: at the shop's own rate, so the preview matches the charge. */
 export function cardFeeFor(seller: FeeSeller | null | undefined, amount: number): number {
-  return feeFor(seller, amount, CARD_FEE_RATE);
+  return feeFor(seller, amount, previewCardRate(seller));
 }
 
 /** "Ksh 1,500", "Ksh 99.50": two fraction digits only when the amount has cents. */

@@ -56,6 +56,14 @@ export function parseStoredConfig(raw: string | null): PrinterConfig {
   return defaultPrinterConfig();
 }
 
+export const MAX_PORT = 65_535;
+
+/** Why a typed LAN port cannot be stored, or null: TCP ports end at 65535. */
+export function portInputError(typed: string): string | null {
+  const n = Number.parseInt(typed.replace(/\D/g, ''), 10);
+  return Number.isFinite(n) && n > MAX_PORT ? `Port numbers go up to ${MAX_PORT}.` : null;
+}
+
 /** The typed LAN port: non-digits dropped, read as decimal; anything not positive means 9100. */
 export function parsePortInput(typed: string): number {
   const n = Number.parseInt(typed.replace(/\D/g, ''), 10);

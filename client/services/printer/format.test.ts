@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { formatKES, toCents } from '../money';
+import { fmtMoney } from '../money';
 import { formatAmount } from './format';
 
 describe('formatAmount', () => {
@@ -8,9 +8,9 @@ describe('formatAmount', () => {
     [1000000, '1,000,000.00'],
     [0, '0.00'],
     [-100, '-100.00'],
-    // The screens' rounding: half to even on the cents, so 12.345 is 12.34 and 1.005 is 1.00.
-    [12.345, '12.34'],
-    [1.005, '1.00'],
+    // Rounded as the till's screens show it: 12.345 is 12.35 there, so on paper too.
+    [12.345, '12.35'],
+    [2.675, '2.68'],
     [-0.004, '0.00'],
     [Number.NaN, '0.00'],
     [Number.POSITIVE_INFINITY, '0.00'],
@@ -20,9 +20,9 @@ describe('formatAmount', () => {
     expect(formatAmount(amount)).toBe(text);
   });
 
-  it('shows the same cents as the money text on screen', () => {
-    for (const amount of [0.125, 2.675, 19.99, 99.995, 1234.565]) {
-      expect(formatKES(toCents(amount), { minimumFractionDigits: 2 })).toContain(formatAmount(amount));
+  it("shows the same cents as the till's money text on screen", () => {
+    for (const amount of [0.125, 2.675, 12.345, 19.99, 1234.565]) {
+      expect(fmtMoney(amount)).toContain(formatAmount(amount));
     }
   });
 });

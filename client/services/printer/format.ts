@@ -1,6 +1,6 @@
-// Number and date texts printed on receipts. Amounts take the shared money rules (display rounding
-// through cents, the "en-KE" locale), so a receipt shows the same cents as the screens.
-import { fromCents, MONEY_LOCALE, toCents } from '../money';
+// Number and date texts printed on receipts. Amounts are rounded by the same "en-KE" number format
+// the till's screens use, so a receipt never shows a cent the screen did not.
+import { MONEY_LOCALE } from '../money';
 
 const amountFormat = new Intl.NumberFormat(MONEY_LOCALE, {
   minimumFractionDigits: 2,
@@ -12,7 +12,7 @@ const saleTimeFormat = new Intl.DateTimeFormat(MONEY_LOCALE, { dateStyle: 'short
 
 /** Grouped amount with exactly two decimals, e.g. 1,234.50; anything not a finite number prints as 0.00. */
 export function formatAmount(amount: number | null | undefined): string {
-  return amountFormat.format(fromCents(toCents(typeof amount === 'number' ? amount : 0)));
+  return amountFormat.format(typeof amount === 'number' && Number.isFinite(amount) ? amount : 0);
 }
 
 export function formatSaleTime(date: Date): string {

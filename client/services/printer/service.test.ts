@@ -3,6 +3,7 @@ import {
   defaultPrinterConfig,
   normaliseComPort,
   parsePortInput,
+  portInputError,
   parseStoredConfig,
   type PrinterConfig,
 } from './config';
@@ -130,6 +131,15 @@ describe('settings', () => {
     [' 9 1 0 1 ', 9101],
   ])('port typed as %j stores %i', (typed, port) => {
     expect(parsePortInput(typed)).toBe(port);
+  });
+
+  it.each([
+    ['65535', null],
+    ['65536', 'Port numbers go up to 65535.'],
+    ['9100000', 'Port numbers go up to 65535.'],
+    ['', null],
+  ])('port typed as %j is refused with %j', (typed, error) => {
+    expect(portInputError(typed)).toBe(error);
   });
 
   it('keeps the letter case of serial port names', () => {
@@ -268,6 +278,19 @@ describe('discoverPrinters', () => {
       ['bluetooth', '/dev/rfcomm0', 2, 'Paired Bluetooth device'],
       ['usb', 'Office Laser', 3, 'IP_10.0.0.2 - HP'],
     ]);
+  });
+
+  it('never ranks a queue as likely when this build cannot print to queues', () => {
+    const found = {
+      lan: [],
+      system: [{ name: 'XP-80C', port: 'USB001', driver: '' }],
+      serial: [],
+      bt: [],
+    };
+    expect(printerCandidates(found, { queuesPrintable: false }).map((c) => c.weight)).toEqual([3]);
+    expect(createPrinterService({ ...fakeHost().io(), spoolerPrinting: () => false }).queuesPrintable()).toBe(
+      false,
+    );
   });
 });
 

@@ -10,6 +10,8 @@ import { createWebPrinters, type DeviceNavigator, type WebPrinters } from './web
 
 export interface PrinterIO {
   isDesktopHost(): boolean;
+  /** Whether this desktop build can send raw bytes to an installed print queue. */
+  spoolerPrinting?(): boolean;
   invokeHost(command: string, args: Record<string, unknown>): Promise<unknown>;
   web: WebPrinters;
 }
@@ -82,8 +84,14 @@ export interface PrinterCandidate {
   weight: number;
 }
 
-/** Discovery results as the settings screen offers them: LAN, likely queues, Bluetooth, other queues. */
-export function printerCandidates(found: DiscoveredPrinters): PrinterCandidate[] {
+/**
+ * Discovery results as the settings screen offers them: LAN, likely queues, Bluetooth, other queues.
+ * Queues this build cannot print to are never offered as likely receipt printers.
+ */
+export function printerCandidates(
+  found: DiscoveredPrinters,
+  { queuesPrintable = true }: { queuesPrintable?: boolean } = {},
+): PrinterCandidate[] {
   const list: PrinterCandidate[] = [
     ...found.lan.map((p) => ({
       transport: 'lan' as const,
@@ -97,7 +105,7 @@ export function printerCandidates(found: DiscoveredPrinters): PrinterCandidate[]
       value: p.name,
       title: p.name,
       subtitle: (p.port ? `${p.port} - ` : '') + (p.driver || 'installed printer'),
-      weight: likelyReceiptPrinter(p) ? 1 : 3,
+      weight: queuesPrintable && likelyReceiptPrinter(p) ? 1 : 3,
     })),
     ...found.serial
       .filter((p) => p.kind === 'bluetooth')
@@ -118,6 +126,9 @@ export function createPrinterService(io: PrinterIO) {
   const silentPrintHost = (): boolean => io.isDesktopHost() || isWebPrinterHost();
   // Inside the desktop host the browser's device access is never used.
   const browserPath = (): boolean => isWebPrinterHost() && !io.isDesktopHost();
+
+  /** Queues found by discovery can be printed to: the browser's own devices, or a spooler build. */
+  const queuesPrintable = (): boolean => browserPath() || (io.spoolerPrinting?.() ?? false);
 
   function printerReady(settings: PrinterConfig): boolean {
     if (!settings.enabled) return false;
@@ -204,6 +215,7 @@ export function createPrinterService(io: PrinterIO) {
     sendReceipt,
     printerTestPage,
     discoverPrinters,
+    queuesPrintable,
     likelyReceiptPrinter,
     encodeReceipt,
     /** The browser's granted USB and serial printers (used only off the desktop host). */
@@ -219,6 +231,8 @@ export const webPrinters = createWebPrinters(() =>
 
 export const printerService = createPrinterService({
   isDesktopHost: hostPresent,
+  // The desktop host sends raw bytes to a print queue only on Windows.
+  spoolerPrinting: () => typeof navigator !== 'undefined' && /Windows/i.test(navigator.userAgent),
   invokeHost: (command, args) => hostInvoke<unknown>(command, args),
   web: webPrinters,
 });

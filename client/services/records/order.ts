@@ -77,6 +77,9 @@ export interface OrderCustomer {
 export interface Order extends SyncedRow {
   /** "OFF-" and six characters while a sale recorded on this device awaits the service. */
   order_number?: string;
+  /** The number the device gave the sale before the service numbered it. */
+  offline_number?: string;
+  offline_order_number?: string;
   client_uuid?: string;
   user_id?: string;
   status?: string;

@@ -5,6 +5,7 @@ import { z } from 'zod';
 export const MPESA_WAIT_MS = 120_000;
 export const CARD_WAIT_MS = 300_000;
 export const POLL_INTERVAL_MS = 2_500;
+export const PAID_AFTER_CANCEL = 'paid_after_cancel';
 
 export interface Timers {
   now(): number;
@@ -41,6 +42,8 @@ export function readPaymentReply(data: unknown): PaymentReply {
 
 export interface PollHandlers {
   onPaid(reply: PaymentReply): void;
+  /** The service kept a payment that came in after the till had cancelled the sale. */
+  onPaidAfterCancel?(reply: PaymentReply): void;
   onFailed(reason: string): void;
   onTimeout(): void;
 }
@@ -84,6 +87,9 @@ export function pollPayment(
     if (reply?.status === 'paid') {
       stop();
       handlers.onPaid(reply);
+    } else if (reply?.status === PAID_AFTER_CANCEL && handlers.onPaidAfterCancel) {
+      stop();
+      handlers.onPaidAfterCancel(reply);
     } else if (reply?.status === 'failed') {
       stop();
       handlers.onFailed(reply.failure_reason);

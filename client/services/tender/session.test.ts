@@ -3,10 +3,11 @@ import { DEFAULT_PRINTER_CONFIG, type PrinterConfig } from '../printer';
 import type { OfflineOrderInput } from '../sync';
 import type { CartLine } from '../till/cart';
 import { HELD_TEXT } from './held';
+import { parseHeldSale, type HeldStorage, type StoredHeldSale } from './heldStorage';
 import { CARD_WAIT_MS, MPESA_WAIT_MS, POLL_INTERVAL_MS } from './poll';
 import type { PrintDeps } from './print';
 import { OFFLINE_PIN_REFUSAL } from './sale';
-import { LAST_METHOD_KEY, TEXT, createTenderSession, type TenderContext } from './session';
+import { LAST_METHOD_KEY, TEXT, cancelledNotice, createTenderSession, type TenderContext } from './session';
 
 const sugar: CartLine = { key: 'p1', product_id: 'p1', title: 'Sugar 1kg', price: 185, quantity: 2 };
 const oil: CartLine = { key: 'p2', product_id: 'p2', title: 'Cooking Oil 1L', price: 390, quantity: 1 };
@@ -20,7 +21,13 @@ type Reply = { data: unknown } | Error;
 // The service as a script of answers per operation, recording every call.
 function fakeService() {
   const calls: { op: string; arg: unknown }[] = [];
-  const answers: Record<string, Reply[]> = { sale: [], checkout: [], paymentStatus: [], retryStk: [] };
+  const answers: Record<string, Reply[]> = {
+    sale: [],
+    checkout: [],
+    paymentStatus: [],
+    retryStk: [],
+    cancelPayment: [],
+  };
   const answer = (op: string, arg: unknown) => {
     calls.push({ op, arg });
     const next = answers[op]?.shift() ?? { data: { status: 'pending' } };
@@ -35,12 +42,32 @@ function fakeService() {
       checkout: (body: Record<string, unknown>) => answer('checkout', body),
       paymentStatus: (id: string) => answer('paymentStatus', id),
       retryStk: (id: string, phone: string) => answer('retryStk', { id, phone }),
+      cancelPayment: (id: string) => answer('cancelPayment', id),
     },
   };
 }
 
-function rig(options: { config?: Partial<PrinterConfig>; stored?: Record<string, unknown> } = {}) {
-  const service = fakeService();
+/** Local storage that outlives a session, as it outlives a reload. */
+function memoryHeldStorage(): HeldStorage & { text: string | null } {
+  const box = {
+    text: null as string | null,
+    load: () => parseHeldSale(box.text),
+    save: (held: StoredHeldSale) => void (box.text = JSON.stringify(held)),
+    clear: () => void (box.text = null),
+  };
+  return box;
+}
+
+function rig(
+  options: {
+    config?: Partial<PrinterConfig>;
+    stored?: Record<string, unknown>;
+    heldStorage?: HeldStorage;
+    service?: ReturnType<typeof fakeService>;
+  } = {},
+) {
+  const service = options.service ?? fakeService();
+  const notified: string[] = [];
   const offlineOrders: OfflineOrderInput[] = [];
   const stored: Record<string, unknown> = { ...options.stored };
   const sent: { options: unknown }[] = [];
@@ -90,6 +117,8 @@ function rig(options: { config?: Partial<PrinterConfig>; stored?: Record<string,
     printer,
     printerConfig: () => ({ ...DEFAULT_PRINTER_CONFIG, host: '10.0.0.9', ...options.config }),
     orderRow: () => undefined,
+    notify: (title, body) => void notified.push(`${title}: ${body}`),
+    ...(options.heldStorage ? { heldStorage: options.heldStorage } : {}),
   });
   const ctx = (patch: Partial<TenderContext> = {}): TenderContext => ({
     lines: [sugar, oil],
@@ -113,6 +142,7 @@ function rig(options: { config?: Partial<PrinterConfig>; stored?: Record<string,
     sent,
     dialogs,
     ctx,
+    notified,
   };
 }
 
@@ -252,6 +282,80 @@ describe('a sale request without an answer', () => {
     expect(keys).toEqual(['key-1', 'key-1', 'key-2']);
   });
 
+  it('is kept on the device before it is sent and confirmed on the same key after a reload', async () => {
+    const storage = memoryHeldStorage();
+    const service = fakeService();
+    const before = rig({ heldStorage: storage, service });
+    before.a.open(before.ctx());
+    before.a.chooseMethod('mpesa');
+    before.a.setPhone('0712345678');
+    before.a.setB2b(true);
+    before.a.setPin('P051234567X');
+    service.answers.checkout?.push(offline());
+    // Stored before it leaves: a crash mid-request cannot forget it.
+    let storedAtSend: string | null = null;
+    const send = service.api.checkout;
+    service.api.checkout = (body) => {
+      storedAtSend = storage.text;
+      return send(body);
+    };
+    await before.a.sendPrompt();
+    service.api.checkout = send;
+    expect(parseHeldSale(storedAtSend)?.request.key.key).toBe('key-1');
+    expect(before.s().held?.kind).toBe('mpesa');
+
+    // The till reloads: a new session over the same storage holds the sale and resends it at once.
+    const after = rig({ heldStorage: storage, service });
+    expect(after.s()).toMatchObject({ held: { kind: 'mpesa' }, error: HELD_TEXT });
+    expect(after.a.keptSale('seller1')?.snapshot.lines.map((l) => l.title)).toEqual([
+      'Sugar 1kg',
+      'Cooking Oil 1L',
+    ]);
+    expect(after.a.keptSale('another-shop')).toBeNull();
+    after.a.chooseMethod('cash');
+    expect(after.s().method).toBeNull();
+    service.answers.checkout?.push({ data: { status: 'pending', order_id: 'm1', order_number: 'TND-5' } });
+    after.a.open(after.ctx({ lines: [] }));
+    await vi.advanceTimersByTimeAsync(0);
+    const keys = service.of('checkout').map((c) => (c.arg as { client_uuid: string }).client_uuid);
+    expect(keys).toEqual(['key-1', 'key-1']);
+    expect(after.s()).toMatchObject({ held: null, prompt: { orderId: 'm1', phase: 'waiting' } });
+    expect(storage.text).toBeNull();
+  });
+
+  it("is never sent from another shop's session, and a refusal or a cancel forgets it", async () => {
+    const storage = memoryHeldStorage();
+    const service = fakeService();
+    const first = rig({ heldStorage: storage, service });
+    first.a.open(first.ctx());
+    first.a.chooseMethod('card');
+    service.answers.checkout?.push(offline());
+    await first.a.generateCard();
+
+    const other = rig({ heldStorage: storage, service });
+    other.a.open(other.ctx({ sellerId: 'seller2' }));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(service.of('checkout')).toHaveLength(1);
+    expect(other.s().held).toBeNull();
+    expect(storage.text).not.toBeNull();
+
+    const again = rig({ heldStorage: storage, service });
+    service.answers.checkout?.push(refused('Card payments unlock once payouts are set up'));
+    again.a.open(again.ctx());
+    await vi.advanceTimersByTimeAsync(0);
+    expect(again.s()).toMatchObject({
+      held: null,
+      cardError: 'Card payments unlock once payouts are set up',
+    });
+    expect(storage.text).toBeNull();
+
+    service.answers.checkout?.push(offline());
+    await again.a.generateCard();
+    expect(storage.text).not.toBeNull();
+    again.a.cancelHeld();
+    expect(storage.text).toBeNull();
+  });
+
   it('starts over with a new key after a deliberate cancel', async () => {
     const r = rig();
     r.a.open(r.ctx());
@@ -312,7 +416,7 @@ describe('the M-Pesa prompt', () => {
     expect(r.s().prompt?.phase).toBe('waiting');
   });
 
-  it('reports a declined prompt, and a cancel at the till sends nothing', async () => {
+  it('reports a declined prompt; a cancel at the till tells the service and watches for late money', async () => {
     const r = rig();
     r.a.open(r.ctx());
     r.a.chooseMethod('mpesa');
@@ -325,11 +429,34 @@ describe('the M-Pesa prompt', () => {
 
     r.service.answers.retryStk?.push(pending);
     await r.a.sendPrompt();
-    const calls = r.service.calls.length;
     r.a.cancelPrompt();
     expect(r.s().prompt).toMatchObject({ phase: 'failed', failure: TEXT.promptCancelled });
+    expect(r.service.of('cancelPayment').map((c) => c.arg)).toEqual(['m1']);
+    r.service.answers.paymentStatus?.push(
+      { data: { status: 'cancelled' } },
+      { data: { status: 'paid_after_cancel', order_number: 'TND-5', amount: 772 } },
+    );
+    await vi.advanceTimersByTimeAsync(3 * POLL_INTERVAL_MS);
+    // The money is reported, never taken as this sale.
+    expect(r.s().completed).toBeNull();
+    expect(r.s().paidAfterCancel).toEqual({ orderNumber: 'TND-5', amount: 772 });
+    expect(r.notified).toEqual([`${TEXT.paidAfterCancel}: TND-5`]);
+    const polls = r.service.of('paymentStatus').length;
     await vi.advanceTimersByTimeAsync(5 * POLL_INTERVAL_MS);
-    expect(r.service.calls).toHaveLength(calls);
+    expect(r.service.of('paymentStatus')).toHaveLength(polls);
+  });
+
+  it('explains that a prompt needs the network and sends nothing while offline', async () => {
+    const r = rig();
+    r.a.open(r.ctx({ online: false }));
+    r.a.chooseMethod('mpesa');
+    r.a.setPhone('0712345678');
+    await r.a.sendPrompt();
+    expect(r.s().error).toBe(TEXT.promptOffline);
+    r.a.chooseMethod('card');
+    await r.a.generateCard();
+    expect(r.s().cardError).toBe(TEXT.cardOffline);
+    expect(r.service.calls).toEqual([]);
   });
 
   it('skips the waiting screen when the checkout answers paid', async () => {
@@ -427,7 +554,7 @@ describe('the card checkout', () => {
     expect(r.s().completed).toMatchObject({ method: 'card', sale: { orderId: 'c1' } });
   });
 
-  it('drops the open checkout on "Record anyway" and records the cash sale', async () => {
+  it('cancels the open checkout on the service on "Record anyway", says so, then records the cash sale', async () => {
     const r = rig();
     r.a.open(r.ctx());
     r.a.chooseMethod('card');
@@ -438,12 +565,48 @@ describe('the card checkout', () => {
     r.a.chooseMethod('cash');
     r.a.setCash('760');
     await r.a.confirm();
+
+    // Unreachable, the cancel records nothing: a late payment would sell the cart twice.
+    r.service.answers.cancelPayment?.push(offline());
+    await r.a.recordAnyway();
+    expect(r.s()).toMatchObject({ error: TEXT.cancelFailed, question: { kind: 'card' } });
+    expect(r.offlineOrders).toHaveLength(0);
+
+    r.service.answers.cancelPayment?.push({ data: { status: 'cancelled', order_id: 'c1' } });
     await r.a.recordAnyway();
     expect(r.s().card).toBeNull();
     expect(r.offlineOrders).toHaveLength(1);
-    const polls = r.service.of('paymentStatus').length;
-    await vi.advanceTimersByTimeAsync(5 * POLL_INTERVAL_MS);
-    expect(r.service.of('paymentStatus')).toHaveLength(polls);
+    expect(r.s().notice).toBe(cancelledNotice('card', 'TND-7'));
+    expect(r.s().completed?.method).toBe('cash');
+  });
+
+  it('takes the checkout as the sale when the cancel answers that it was paid meanwhile', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push(kept);
+    await r.a.generateCard();
+    r.a.chooseMethod('cash');
+    r.a.setCash('760');
+    await r.a.confirm();
+    r.service.answers.cancelPayment?.push({ data: { status: 'paid', order_id: 'c1', amount: 782 } });
+    await r.a.recordAnyway();
+    expect(r.offlineOrders).toHaveLength(0);
+    expect(r.s().completed).toMatchObject({ method: 'card', sale: { orderId: 'c1', total: 782 } });
+  });
+
+  it('shows a decline that came while the sheet was closed on the card panel when it opens again', async () => {
+    const r = rig({ stored: { [LAST_METHOD_KEY]: 'cash' } });
+    await vi.advanceTimersByTimeAsync(0);
+    r.a.open(r.ctx());
+    r.a.chooseMethod('card');
+    r.service.answers.checkout?.push(kept);
+    await r.a.generateCard();
+    r.a.reset();
+    r.service.answers.paymentStatus?.push({ data: { status: 'failed' } });
+    await vi.advanceTimersByTimeAsync(POLL_INTERVAL_MS);
+    r.a.open(r.ctx());
+    expect(r.s()).toMatchObject({ method: 'card', cardError: TEXT.cardDeclined });
   });
 });
 

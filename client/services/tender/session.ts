@@ -26,6 +26,7 @@ import {
   type CashKey,
 } from './entry';
 import { HELD_TEXT, failureKind, failureText, keyForBody, type SaleKey } from './held';
+import type { HeldStorage } from './heldStorage';
 import {
   CARD_WAIT_MS,
   MPESA_WAIT_MS,
@@ -61,7 +62,19 @@ export const TEXT = {
   cardNoUrl: 'Card checkout did not return a scan URL. Try again.',
   cardFailed: 'Could not start the card payment',
   saleFailed: 'Could not record the sale',
+  promptOffline:
+    'An M-Pesa prompt needs the network - nothing was sent. Reconnect, or record the payment from the M-Pesa SMS.',
+  cardOffline:
+    'A card checkout needs the network - nothing was sent. Reconnect, or take cash or M-Pesa instead.',
+  cancelFailed:
+    'Could not cancel the open payment on the service, so nothing was recorded. Check the connection and try again.',
+  paidAfterCancel: 'Payment received for a cancelled sale: refund or keep',
 } as const;
+
+/** "The M-Pesa prompt TND-1001 was cancelled on the service." */
+export function cancelledNotice(kind: 'mpesa' | 'card', orderNumber: string): string {
+  return `The ${kind === 'card' ? 'card checkout' : 'M-Pesa prompt'} ${orderNumber} was cancelled on the service.`;
+}
 
 export interface TenderContext {
   lines: CartLine[];
@@ -139,6 +152,8 @@ export interface TenderState {
   card: CardCheckout | null;
   cardError: string;
   held: HeldRequest | null;
+  /** The shop of a held request found on the device at start, until it is settled. */
+  heldSellerId: string | null;
   /** The key of the last request, reused while its body stays the same. */
   lastKey: SaleKey | null;
   error: string;
@@ -148,6 +163,10 @@ export interface TenderState {
   printNotice: string;
   question: OpenPaymentQuestion | null;
   rememberedMethod: TenderMethod | null;
+  /** Says what "Record anyway" did to the open payment before recording. */
+  notice: string;
+  /** A payment that came in for a sale this till had cancelled, until the cashier dismisses it. */
+  paidAfterCancel: { orderNumber: string; amount: number | null } | null;
 }
 
 export interface TenderService {
@@ -155,6 +174,8 @@ export interface TenderService {
   checkout(body: Record<string, unknown>): Promise<{ data: unknown }>;
   paymentStatus(orderId: string): Promise<{ data: unknown }>;
   retryStk(orderId: string, phone: string): Promise<{ data: unknown }>;
+  /** Tells the service the till gave up this prompt or checkout. */
+  cancelPayment(orderId: string): Promise<{ data: unknown }>;
 }
 
 export interface TenderDeps {
@@ -169,6 +190,9 @@ export interface TenderDeps {
   /** The sale's row of the local orders table, when there is one. */
   orderRow(orderId: string): (ReceiptRecord & { order_number?: string | number | null }) | undefined;
   haptic?(): void;
+  notify?(title: string, body: string): void;
+  /** Where a request without an answer is kept, so a reload cannot forget it. */
+  heldStorage?: HeldStorage;
 }
 
 export type TenderStore = StoreApi<TenderState> & { actions: TenderActions; dispose(): void };
@@ -189,6 +213,7 @@ const BLANK = {
   print: 'idle',
   printNotice: '',
   question: null,
+  notice: '',
 } satisfies Partial<TenderState>;
 
 function isMethod(v: unknown): v is TenderMethod {
@@ -206,21 +231,34 @@ export function pinBlocks(s: Pick<TenderState, 'b2b' | 'pin'>): boolean {
 }
 
 export function createTenderSession(deps: TenderDeps) {
+  const kept = deps.heldStorage?.load() ?? null;
   const store = createStore<TenderState>()(() => ({
     ctx: null,
     ...BLANK,
+    ...(kept ? { error: HELD_TEXT } : {}),
     card: null,
     cardError: '',
-    held: null,
+    held: kept?.request ?? null,
+    heldSellerId: kept?.sellerId ?? null,
     lastKey: null,
     rememberedMethod: null,
+    paidAfterCancel: null,
   }));
   const { getState: get, setState: set } = store;
   let stopPromptPoll: (() => void) | null = null;
   let stopCardPoll: (() => void) | null = null;
   let printedOrders = new Set<string>();
+  // Cancelled prompts and checkouts still followed: a payment may yet arrive for them.
+  const watches = new Map<string, () => void>();
   // Bumped on every reset, so a request of a sale that was dismissed cannot complete it later.
   let generation = 0;
+  // A held request found at start is confirmed as soon as the sheet opens for its shop.
+  let confirmKept = kept !== null;
+
+  const settleHeld = () => {
+    deps.heldStorage?.clear();
+    set({ heldSellerId: null });
+  };
 
   void deps.storage.get(LAST_METHOD_KEY).then((v) => {
     if (isMethod(v)) set({ rememberedMethod: v });
@@ -402,6 +440,10 @@ export function createTenderSession(deps: TenderDeps) {
     const s = get();
     const ctx = ctxOf();
     if (s.busy || s.held || pinBlocks(s) || !phoneReady(s.phone)) return;
+    if (!ctx.online) {
+      set({ error: TEXT.promptOffline });
+      return;
+    }
     const snapshot = snapshotNow();
     const sig = snapshotSignature(snapshot);
     const earlier = s.prompt ?? s.pendingMpesa;
@@ -510,6 +552,10 @@ export function createTenderSession(deps: TenderDeps) {
     const s = get();
     const ctx = ctxOf();
     if (s.busy || s.held || s.card || pinBlocks(s)) return;
+    if (!ctx.online) {
+      set({ cardError: TEXT.cardOffline });
+      return;
+    }
     if (!(await settleOpenPayments('card', 'card'))) return;
     const snapshot = snapshotNow();
     const body = cardCheckoutBody(snapshot);
@@ -522,9 +568,12 @@ export function createTenderSession(deps: TenderDeps) {
     const gen = generation;
     set({ busy: true, error: '', cardError: '' });
     const body = { ...req.body, client_uuid: req.key.key };
+    // Kept before it leaves: if the answer is lost and the till reloads, the same key goes again.
+    deps.heldStorage?.save({ sellerId: get().heldSellerId ?? ctx.sellerId, request: req });
     try {
       const call = req.kind === 'sale' ? deps.service.sale(body) : deps.service.checkout(body);
       const data = (await call).data;
+      settleHeld();
       if (gen !== generation) return;
       if (req.kind === 'sale') {
         const r = (data ?? {}) as Record<string, unknown>;
@@ -555,6 +604,7 @@ export function createTenderSession(deps: TenderDeps) {
         cardAnswered(readPaymentReply(data), req.snapshot);
       }
     } catch (err) {
+      if (failureKind(err) !== 'unknown') settleHeld();
       if (gen !== generation) return;
       const fallback =
         req.kind === 'sale'
@@ -584,6 +634,7 @@ export function createTenderSession(deps: TenderDeps) {
 
   /** Gives up on a held request on purpose; the next attempt is a new sale with a new key. */
   function cancelHeld(): void {
+    settleHeld();
     set({ held: null, lastKey: null, error: '', busy: false });
   }
 
@@ -621,20 +672,7 @@ export function createTenderSession(deps: TenderDeps) {
     if (gen !== generation) return false;
     set({ busy: false });
     if (paid) {
-      complete({
-        sale: {
-          clientUuid: '',
-          orderId: open.orderId,
-          orderNumber: paid.order_number || open.orderNumber,
-          receiptUrl: open.kind === 'card' ? (get().card?.receiptUrl ?? '') : '',
-          total: paid.amount ?? open.amount,
-        },
-        snapshot: open.snapshot,
-        method: open.kind,
-        mpesaReceipt: paid.mpesa_receipt,
-        change: 0,
-        offline: false,
-      });
+      completeOpen(open, paid);
       return false;
     }
     resumeAfterQuestion = action === 'confirm' ? confirm : action === 'card' ? generateCard : sendPrompt;
@@ -642,21 +680,100 @@ export function createTenderSession(deps: TenderDeps) {
     return false;
   }
 
-  /** "Record anyway": the open prompt or checkout is dropped and the sale goes on. */
+  /**
+   * "Record anyway": the open prompt or checkout is cancelled on the service first, so a payment
+   * that still comes for it is kept apart instead of selling the cart twice; then the sale goes on.
+   */
   async function recordAnyway(): Promise<void> {
     const q = get().question;
     const resume = resumeAfterQuestion;
-    if (!q || !resume) return;
+    const open = q ? openPayment(q.method) : null;
+    if (!q || !resume || !open) return;
+    const gen = generation;
+    set({ busy: true, error: '' });
+    let reply: PaymentReply;
+    try {
+      reply = readPaymentReply((await deps.service.cancelPayment(open.orderId)).data);
+    } catch {
+      if (gen === generation) set({ busy: false, error: TEXT.cancelFailed });
+      return;
+    }
+    if (gen !== generation) return;
     resumeAfterQuestion = null;
-    if (q.kind === 'card') {
+    set({ busy: false, question: null });
+    if (reply.status === 'paid') {
+      // Paid in the meantime: that is the sale.
+      completeOpen(open, reply);
+      return;
+    }
+    dropOpen(open);
+    set({ notice: cancelledNotice(open.kind, open.orderNumber) });
+    await resume();
+  }
+
+  function completeOpen(open: PendingOrder & { kind: 'mpesa' | 'card' }, paid: PaymentReply): void {
+    complete({
+      sale: {
+        clientUuid: '',
+        orderId: open.orderId,
+        orderNumber: paid.order_number || open.orderNumber,
+        receiptUrl: open.kind === 'card' ? (get().card?.receiptUrl ?? '') : '',
+        total: paid.amount ?? open.amount,
+      },
+      snapshot: open.snapshot,
+      method: open.kind,
+      mpesaReceipt: paid.mpesa_receipt,
+      change: 0,
+      offline: false,
+    });
+  }
+
+  function dropOpen(open: PendingOrder & { kind: 'mpesa' | 'card' }): void {
+    if (open.kind === 'card') {
       stopCard();
       set({ card: null, cardError: '' });
     } else {
       stopPrompt();
       set({ prompt: null, pendingMpesa: null });
     }
-    set({ question: null });
-    await resume();
+    watchCancelled(open.orderId, open.orderNumber, open.kind === 'card' ? CARD_WAIT_MS : MPESA_WAIT_MS);
+  }
+
+  /** Follows a cancelled payment for a while, so money that still arrives is not missed. */
+  function watchCancelled(orderId: string, orderNumber: string, waitMs: number): void {
+    watches.get(orderId)?.();
+    const stop = pollPayment(
+      () => deps.service.paymentStatus(orderId).then((r) => r.data),
+      deps.timers.now() + waitMs,
+      {
+        onPaid: () => watches.delete(orderId),
+        onPaidAfterCancel: (reply) => {
+          watches.delete(orderId);
+          const number = reply.order_number || orderNumber;
+          set({ paidAfterCancel: { orderNumber: number, amount: reply.amount } });
+          deps.notify?.(TEXT.paidAfterCancel, number);
+        },
+        onFailed: () => watches.delete(orderId),
+        onTimeout: () => watches.delete(orderId),
+      },
+      deps.timers,
+    );
+    watches.set(orderId, stop);
+  }
+
+  /** Tells the service; an answer that it was paid meanwhile completes that sale. */
+  function cancelOnService(open: PendingOrder & { kind: 'mpesa' | 'card' }): void {
+    const gen = generation;
+    void deps.service
+      .cancelPayment(open.orderId)
+      .then((r) => {
+        const reply = readPaymentReply(r.data);
+        if (reply.status === 'paid' && gen === generation && !get().completed) completeOpen(open, reply);
+      })
+      .catch(() => {
+        // Unanswered: the watch below still sees a payment that comes in.
+      });
+    watchCancelled(open.orderId, open.orderNumber, open.kind === 'card' ? CARD_WAIT_MS : MPESA_WAIT_MS);
   }
 
   function keepWaiting(): void {
@@ -722,6 +839,12 @@ export function createTenderSession(deps: TenderDeps) {
 
   const locked = () => get().held !== null || get().busy;
 
+  /** The held request found at start when it is this shop's, for the till to show its cart. */
+  function keptSale(sellerId: string): HeldRequest | null {
+    const s = get();
+    return s.held && s.heldSellerId === sellerId ? s.held : null;
+  }
+
   function chooseMethod(method: TenderMethod | null): void {
     if (locked()) return;
     const ctx = get().ctx;
@@ -736,8 +859,21 @@ export function createTenderSession(deps: TenderDeps) {
   /** The sheet became visible: preselect the remembered method and a customer's KRA PIN. */
   function open(ctx: TenderContext): void {
     set({ ctx });
+    if (confirmKept && get().held) {
+      if (get().heldSellerId !== ctx.sellerId) {
+        // Another shop's sale: never sent from this session, and left on the device for its own.
+        confirmKept = false;
+        set({ held: null, heldSellerId: null, error: '' });
+      } else if (ctx.online) {
+        confirmKept = false;
+        void retryHeld();
+        return;
+      }
+    }
     const s = get();
-    if (!s.method && s.rememberedMethod && !(ctx.kiosk && s.rememberedMethod === 'cash'))
+    // A card payment that failed while the sheet was closed is the first thing the cashier sees.
+    if (!s.method && s.cardError && !s.card) chooseMethod('card');
+    else if (!s.method && s.rememberedMethod && !(ctx.kiosk && s.rememberedMethod === 'cash'))
       chooseMethod(s.rememberedMethod);
     const pin = ctx.customer?.kra_pin;
     if (pin && !get().pin) set({ b2b: true, pin: typedPin(pin) });
@@ -779,7 +915,10 @@ export function createTenderSession(deps: TenderDeps) {
     canConfirm,
     sendPrompt: exclusive(sendPrompt),
     cancelPrompt: () => {
-      if (get().prompt?.phase === 'waiting') failPrompt(TEXT.promptCancelled);
+      const p = get().prompt;
+      if (p?.phase !== 'waiting') return;
+      failPrompt(TEXT.promptCancelled);
+      cancelOnService({ ...p, kind: 'mpesa' });
     },
     backToMethods: () => {
       stopPrompt();
@@ -798,9 +937,12 @@ export function createTenderSession(deps: TenderDeps) {
     },
     generateCard: exclusive(generateCard),
     cancelCard: () => {
+      const c = get().card;
       stopCard();
       set({ card: null, cardError: '' });
+      if (c) cancelOnService({ ...c, kind: 'card' });
     },
+    dismissPaidAfterCancel: () => set({ paidAfterCancel: null }),
     retryHeld: exclusive(retryHeld),
     cancelHeld,
     recordAnyway: exclusive(recordAnyway),
@@ -809,6 +951,7 @@ export function createTenderSession(deps: TenderDeps) {
     receiptRecord,
     shownOrderNumber,
     reset,
+    keptSale,
   };
 
   return {
@@ -817,6 +960,8 @@ export function createTenderSession(deps: TenderDeps) {
     dispose() {
       reset();
       stopCard();
+      for (const stop of watches.values()) stop();
+      watches.clear();
       printedOrders = new Set();
     },
   };

@@ -5,6 +5,7 @@ import {
   cardFeeFor,
   lineKey,
   mpesaFeeFor,
+  previewCardRate,
   productImage,
   resolveDiscount,
   round2,
@@ -168,6 +169,8 @@ export interface MethodPreview {
   cash: number;
   mpesa: number;
   card: number;
+  /** The card rate the preview used, as a fraction. */
+  cardRate: number;
   /** Whether the preview is worth showing: one of the fees is above 0. */
   show: boolean;
 }
@@ -175,7 +178,13 @@ export interface MethodPreview {
 export function methodPreview(seller: FeeSeller | null | undefined, total: number): MethodPreview {
   const mpesaFee = mpesaFeeFor(seller, total);
   const cardFee = cardFeeFor(seller, total);
-  return { cash: total, mpesa: total + mpesaFee, card: total + cardFee, show: mpesaFee > 0 || cardFee > 0 };
+  return {
+    cash: total,
+    mpesa: total + mpesaFee,
+    card: total + cardFee,
+    cardRate: previewCardRate(seller),
+    show: mpesaFee > 0 || cardFee > 0,
+  };
 }
 
 /** "99+" above 99, else the count itself. */

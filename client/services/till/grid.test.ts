@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { gridColumns, gridProducts, stockBadge } from './grid';
+import { gridColumns, gridProducts, stockBadge, withoutScannedCode } from './grid';
 import { SHOP } from './__fixtures__/products';
 
 describe('product grid', () => {
@@ -42,4 +42,16 @@ describe('product grid', () => {
     [0, 'Out'],
     [-2, 'Out'],
   ])('stock %s shows %s', (stock, badge) => expect(stockBadge(stock)).toBe(badge));
+});
+
+describe('withoutScannedCode', () => {
+  it.each<[string, string, string]>([
+    ['6161100000017', '6161100000017', ''],
+    ['oil 6161100000017', '6161100000017', 'oil'],
+    ['SKU-abc', 'sku-ABC', ''],
+    ['sugar', '6161100000017', 'sugar'],
+    ['sugar', '  ', 'sugar'],
+  ])('%j after scanning %j is %j', (search, code, left) => {
+    expect(withoutScannedCode(search, code)).toBe(left);
+  });
 });

@@ -57,3 +57,15 @@ export function optionsLabel(product: Product): string | null {
   const n = activeVariants(product).length;
   return n > 0 ? `${n} options` : null;
 }
+
+/**
+ * The search text once a wedge scan is over: the scanner types into a focused search box before its
+ * Enter arrives, so the code it left there is taken out again.
+ */
+export function withoutScannedCode(search: string, code: string): string {
+  const c = code.trim();
+  if (!c) return search;
+  const at = search.toLowerCase().lastIndexOf(c.toLowerCase());
+  if (at < 0) return search;
+  return (search.slice(0, at) + search.slice(at + c.length)).trim();
+}

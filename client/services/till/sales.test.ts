@@ -31,6 +31,7 @@ const ROWS: Order[] = [
   }),
   sale('0004', {
     order_number: 'TD-4',
+    offline_number: 'OFF-K7000A',
     created_at: new Date(2024, 11, 31, 12).toISOString(),
     total: 40,
     etims_sync_status: 'synced',
@@ -48,6 +49,10 @@ describe('sales tab', () => {
     ['unsynced', '', ['OFF-AB12']],
     ['all', ' amina ', ['TD-3']],
     ['all', 'qwe', ['OFF-AB12']],
+    // A synced sale is found by the service's number and by the device's.
+    ['all', 'td-4', ['TD-4']],
+    ['all', 'off-k7', ['TD-4']],
+    ['all', 'OFF-', ['OFF-AB12', 'TD-4']],
   ] as const)('filter %s, search "%s"', (filter, search, numbers) => {
     expect(filterSales(ROWS, filter, search, NOW).map((o) => o.order_number)).toEqual(numbers);
   });

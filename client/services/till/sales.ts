@@ -54,9 +54,14 @@ export function filterSales(rows: readonly Order[], filter: SalesFilter, search:
         break;
     }
     if (!needle) return true;
-    return [o.order_number, o.shipping_address?.full_name, o.payment?.mpesa_receipt].some(
-      (v) => typeof v === 'string' && v.toLowerCase().includes(needle),
-    );
+    // A synced sale still answers to the "OFF-" number its paper receipt may carry.
+    return [
+      o.order_number,
+      o.offline_number,
+      o.offline_order_number,
+      o.shipping_address?.full_name,
+      o.payment?.mpesa_receipt,
+    ].some((v) => typeof v === 'string' && v.toLowerCase().includes(needle));
   });
   return kept
     .map((o) => ({ o, t: saleTime(o) }))

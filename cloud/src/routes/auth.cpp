@@ -5,6 +5,7 @@
 
 #include "accounts.hpp"
 #include "app.hpp"
+#include "device_codes.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 
@@ -171,7 +172,7 @@ void add_auth_routes(App& app) {
       s.bind(1, account).bind(2, shop).bind(3, email).bind(4, hash).bind(5, now_iso());
       s.run();
       c.status = 201;
-      return json{{"token", c.app.issue_token(account, shop, true, 0)}, {"seller", seller}};
+      return with_device_code(tx, shop, {{"token", c.app.issue_token(account, shop, true, 0)}, {"seller", seller}});
     });
   });
 
@@ -247,10 +248,10 @@ void add_auth_routes(App& app) {
       json staff = a->owner ? json(nullptr) : staff_record(tx.db(), a->shop, a->staff_id);
       if (!a->owner && (staff.is_null() || staff.value("status", "active") != "active"))
         return {unauthorized("This staff account is no longer active", "staff_revoked"), {}};
-      return {std::nullopt,
-              {{"token", c.app.issue_token(a->id, a->shop, a->owner, a->token_version)},
-               {"seller", seller_view(tx.db(), a->shop)},
-               {"staff", staff}}};
+      return {std::nullopt, with_device_code(tx, a->shop,
+                                             {{"token", c.app.issue_token(a->id, a->shop, a->owner, a->token_version)},
+                                              {"seller", seller_view(tx.db(), a->shop)},
+                                              {"staff", staff}})};
     }));
   });
 

@@ -55,7 +55,8 @@ void add_dev_routes(App& app) {
   app.route("POST", "/dev/payments/{id}", local, [](Ctx& c) -> Result<json> {
     const std::string status = c.body.value("status", "");
     if (status != "paid" && status != "failed") return bad_request("status must be paid or failed");
-    const std::string reason = c.body.value("failure_reason", "The customer cancelled or the prompt failed.");
+    // Without a reason, the decline reads as the card or M-Pesa network would word it.
+    const std::string reason = c.body.value("failure_reason", "");
     const bool settled = c.app.store->write(
         [&](WriteTx& tx) { return settle_payment(c.app, tx, c.param("id"), status == "paid", reason); });
     if (!settled) return not_found("No pending payment for this order");

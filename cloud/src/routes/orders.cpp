@@ -99,9 +99,9 @@ Result<OrderQuery> order_query(const Ctx& c) {
     const std::string p = q.bind(like);
     std::string any;
     for (const char* path :
-         {"$.order_number", "$.offline_order_number", "$.client_uuid", "$.customer.first_name", "$.customer.last_name",
-          "$.customer.email", "$.customer.phone", "$.shipping_address.full_name", "$.shipping_address.email",
-          "$.shipping_address.phone", "$.items[0].title"})
+         {"$.order_number", "$.offline_number", "$.offline_order_number", "$.client_uuid", "$.customer.first_name",
+          "$.customer.last_name", "$.customer.email", "$.customer.phone", "$.shipping_address.full_name",
+          "$.shipping_address.email", "$.shipping_address.phone", "$.items[0].title"})
       any += std::string(any.empty() ? "" : " OR ") + "lower(IFNULL(json_extract(body,'" + path + "'),'')) LIKE " + p +
              " ESCAPE '\\'";
     any +=

@@ -291,7 +291,7 @@ void add_pos_routes(App& app) {
       auto s = tx.db().prepare("SELECT status FROM payments WHERE order_id=?1 AND shop=?2 AND method='mpesa'");
       s.bind(1, c.param("id")).bind(2, c.shop());
       if (!s.step()) return not_found("No M-Pesa payment for this order");
-      if (s.text(0) != "paid") {
+      if (s.text(0) == "pending" || s.text(0) == "failed" || s.text(0) == "cancelled") {
         auto u = tx.db().prepare(
             "UPDATE payments SET status='pending', failure_reason='', due_ms=?2, "
             "phone=CASE WHEN ?3='' THEN phone ELSE ?3 END WHERE order_id=?1");
@@ -302,10 +302,21 @@ void add_pos_routes(App& app) {
           json body = order->body;
           body["payment"]["status"] = "pending";
           body["payment"].erase("failure_reason");
+          // Sending the prompt again takes back an earlier cancel at the till.
+          if (body.value("status", "") == "cancelled") body["status"] = "pending";
           tx.put(c.shop(), "orders", c.param("id"), body);
         }
         c.app.poke_workers();
       }
+      return payment_answer(tx.db(), c.shop(), c.param("id"));
+    });
+  });
+
+  // The till gave up a prompt or card checkout: a payment that still arrives is kept apart.
+  app.route("POST", "/api/v1/sellers/me/pos/orders/{id}/cancel", kTill, [](Ctx& c) -> Result<json> {
+    return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      if (!cancel_payment(tx, c.shop(), c.param("id")) && payment_answer(tx.db(), c.shop(), c.param("id")).is_null())
+        return not_found("Order not found");
       return payment_answer(tx.db(), c.shop(), c.param("id"));
     });
   });

@@ -688,21 +688,6 @@ void add_resource_routes(App& app) {
               c.wrote_response = true;
               return json();
             });
-  app.route(
-      "GET", "/api/v1/sellers/me/transactions/export", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
-        auto page = c.app.store->read([&](Db& db) {
-          ListQuery q;
-          q.limit = 100000;
-          return list_docs(db, c.shop(), "transactions", q);
-        });
-        std::string csv = "id,type,amount_cents,created_at\n";
-        for (const auto& t : page.rows)
-          csv += csv_cell(text_of(t, "_id")) + "," + csv_cell(text_of(t, "type")) + "," +
-                 std::to_string(t.value("amount_cents", int64_t{0})) + "," + csv_cell(text_of(t, "created_at")) + "\n";
-        c.res.set_content(csv, "text/csv; charset=utf-8");
-        c.wrote_response = true;
-        return json();
-      });
   add_group(app, {"/sellers/me/transactions",
                   "transactions",
                   "transactions",

@@ -1,6 +1,7 @@
 // Staff members and invitations. Invitation tokens are kept only as hashes.
 #include "accounts.hpp"
 #include "app.hpp"
+#include "device_codes.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/staff_access.hpp"
@@ -205,9 +206,10 @@ void add_staff_routes(App& app) {
       auto u = tx.db().prepare("UPDATE invitations SET status='accepted' WHERE id=?1");
       u.bind(1, i->id);
       u.run();
-      return json{{"token", c.app.issue_token(account, i->shop, false, 0)},
-                  {"staff", staff},
-                  {"seller", seller_record(tx.db(), i->shop)}};
+      return with_device_code(tx, i->shop,
+                              {{"token", c.app.issue_token(account, i->shop, false, 0)},
+                               {"staff", staff},
+                               {"seller", seller_record(tx.db(), i->shop)}});
     });
   });
 }

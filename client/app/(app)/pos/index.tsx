@@ -25,8 +25,17 @@ import { OrdersTab } from './components/OrdersTab';
 import { ProductGrid } from './components/ProductGrid';
 import { ScanToast, type ScanToastData } from './components/ScanToast';
 import { TenderSheet } from '../../../components/tender';
+import { TEXT } from '../../../services/tender/session';
+import { tenderSession, useTenderStore } from '../../../stores/tender';
 import { TillIcon, type TillIconName } from './components/icons';
-import { connectionDotColor, tillLayout, type TillTab } from './model';
+import {
+  PRINTER_SETTINGS_PATH,
+  connectionDotColor,
+  itemsText,
+  printerLabel,
+  tillLayout,
+  type TillTab,
+} from './model';
 import { ensureTillStyles } from './components/styles';
 
 ensureTillStyles();
@@ -86,13 +95,20 @@ export default function PointOfSaleScreen() {
   const tab: TillTab = kiosk ? 'sell' : chosenTab;
   const [adding, setAdding] = useState<{ product: Product; editing: CartLine | null } | null>(null);
   const [pickerOpen, setPickerOpen] = useState(false);
-  const [tenderOpen, setTenderOpen] = useState(false);
+  // Opens at once over a kept sale (see below), so nothing else can be charged first.
+  const [tenderOpen, setTenderOpen] = useState(
+    () => tenderSession.actions.keptSale(useAuthStore.getState().seller?._id ?? '') !== null,
+  );
   const [cartSheetOpen, setCartSheetOpen] = useState(false);
   const [cameraOpen, setCameraOpen] = useState(false);
   const [branchOpen, setBranchOpen] = useState(false);
   const [pinMode, setPinMode] = useState<'activate' | 'unlock' | null>(null);
   const [toast, setToast] = useState<ScanToastData | null>(null);
   const [leaving, setLeaving] = useState(false);
+  const [saleNo, setSaleNo] = useState(0);
+  const [lastScan, setLastScan] = useState<{ code: string; id: number } | null>(null);
+  const printer = usePrinterStore((s) => s.config);
+  const paidAfterCancel = useTenderStore((s) => s.paidAfterCancel);
   const lastActivity = useRef(0);
   const paymentInFlight = useRef(false);
 
@@ -110,6 +126,20 @@ export default function PointOfSaleScreen() {
     if (kiosk) void useKioskTheme.getState().hydrate();
   }, [kiosk]);
 
+  // A sale whose answer was lost before a reload comes back first, with its own cart, and is
+  // confirmed on its key before anything else can be charged.
+  const sellerId = seller?._id ?? '';
+  useEffect(() => {
+    const kept = sellerId ? tenderSession.actions.keptSale(sellerId) : null;
+    if (!kept) return;
+    const { lines, customer, discount, note } = kept.snapshot;
+    dispatch({ type: 'reset' });
+    dispatch({ type: 'write', lines });
+    dispatch({ type: 'customer', customer });
+    dispatch({ type: 'discount', discount });
+    dispatch({ type: 'note', note });
+  }, [sellerId, dispatch]);
+
   const resetSale = useCallback(() => {
     setAdding(null);
     setPickerOpen(false);
@@ -118,6 +148,7 @@ export default function PointOfSaleScreen() {
     setCameraOpen(false);
     setBranchOpen(false);
     dispatch({ type: 'reset' });
+    setSaleNo((n) => n + 1);
     setTab('sell');
   }, [dispatch]);
 
@@ -149,6 +180,7 @@ export default function PointOfSaleScreen() {
 
   const onScan = useCallback(
     (code: string) => {
+      setLastScan({ code, id: Date.now() + Math.random() });
       const outcome = scanOutcome(readTable('products'), code);
       switch (outcome.kind) {
         case 'ignore':
@@ -239,6 +271,11 @@ export default function PointOfSaleScreen() {
       {locations.length >= 2 ? (
         <NavButton label="Branch" icon="store" onClick={() => setBranchOpen(true)} />
       ) : null}
+      <NavButton
+        label={printerLabel(printer)}
+        icon="printer"
+        onClick={() => void navigate(PRINTER_SETTINGS_PATH)}
+      />
       <NavButton label="Kiosk" icon="lock" onClick={() => setPinMode('activate')} />
       <NavButton label="Exit" icon="exit" dot={layout === 'narrow' ? dot : null} onClick={exit} />
     </>
@@ -298,6 +335,14 @@ export default function PointOfSaleScreen() {
         </nav>
       ) : null}
 
+      {paidAfterCancel && !kiosk ? (
+        <div className="pos-alert" role="alert">
+          <span>{`${TEXT.paidAfterCancel} (${paidAfterCancel.orderNumber}).`}</span>
+          <button type="button" onClick={tenderSession.actions.dismissPaidAfterCancel}>
+            Dismiss
+          </button>
+        </div>
+      ) : null}
       <div className="pos-main">
         {tab === 'sell' ? (
           <ProductGrid
@@ -305,6 +350,8 @@ export default function PointOfSaleScreen() {
             kiosk={kiosk}
             onPick={pick}
             onCamera={kiosk ? undefined : openCamera}
+            saleNo={saleNo}
+            scan={lastScan}
           />
         ) : tab === 'orders' ? (
           <OrdersTab />
@@ -322,7 +369,7 @@ export default function PointOfSaleScreen() {
 
       {barCart ? (
         <div className="pos-floating" aria-label="Cart summary">
-          <span className="pos-floating-text">{`${totals.itemCount} items · ${fmtMoney(totals.total)}`}</span>
+          <span className="pos-floating-text">{`${itemsText(totals.itemCount)} · ${fmtMoney(totals.total)}`}</span>
           <button type="button" onClick={() => setCartSheetOpen(true)}>
             {kiosk ? 'Review' : 'View cart'}
           </button>

@@ -1,5 +1,6 @@
 // The till screen's own rules: which layout a window gets and the colour of the connection dot.
 import { colors } from '../../../components/theme/tokens';
+import type { PrinterConfig } from '../../../services/printer/config';
 import type { SyncStatus } from '../../../services/sync';
 
 export type TillTab = 'sell' | 'orders' | 'customers';
@@ -17,4 +18,17 @@ export function tillLayout(width: number, kiosk: boolean): TillLayout {
 export function connectionDotColor(status: Pick<SyncStatus, 'online' | 'forcedOffline'>): string {
   if (status.forcedOffline) return colors.primary;
   return status.online ? DOT_ONLINE : DOT_OFFLINE;
+}
+
+export const PRINTER_SETTINGS_PATH = '/settings/printer';
+
+/** "1 item", "2 items". */
+export function itemsText(count: number): string {
+  return `${count} ${count === 1 ? 'item' : 'items'}`;
+}
+
+/** The receipt printer's state as the till's menu shows it. */
+export function printerLabel(config: Pick<PrinterConfig, 'enabled' | 'autoPrintOnSale'>): string {
+  if (!config.enabled) return 'Printer off';
+  return config.autoPrintOnSale ? 'Printer on' : 'Printer (manual)';
 }

@@ -10,6 +10,13 @@ export function authErrorMessage(error: unknown, fallback: string): string {
   return fallback;
 }
 
+/** As `authErrorMessage`, but a request that got no answer names the address it could not reach. */
+export function signInErrorMessage(error: unknown, fallback: string, address: string): string {
+  if (isApiError(error) && !error.response)
+    return `Can't reach the server at ${address}. Check the connection.`;
+  return authErrorMessage(error, fallback);
+}
+
 /** The HTTP status of a failed request, when the service answered. */
 export function errorStatus(error: unknown): number | null {
   return isApiError(error) && error.response ? error.response.status : null;

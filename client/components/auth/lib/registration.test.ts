@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { ApiError } from '@/services/api/http';
 import { COUNTRIES, searchCountries } from './countries';
-import { authErrorMessage } from './errors';
+import { authErrorMessage, signInErrorMessage } from './errors';
 import { inviteEnd, isInviteToken, staffAccountError } from './invite';
 import {
   ALREADY_REGISTERED,
@@ -156,5 +156,14 @@ describe('authErrorMessage', () => {
     ['thrown text', 'Login failed. Please try again.'],
   ])('%#', (error, expected) => {
     expect(authErrorMessage(error, 'Login failed. Please try again.')).toBe(expected);
+  });
+
+  it('names the address when the sign-in got no answer at all', () => {
+    const sign = (e: unknown) =>
+      signInErrorMessage(e, 'Login failed. Please try again.', 'http://10.0.0.5:8750');
+    expect(sign(new ApiError('Network Error', 'ERR_NETWORK', request))).toBe(
+      "Can't reach the server at http://10.0.0.5:8750. Check the connection.",
+    );
+    expect(sign(httpError(401, { error: 'Invalid email or password' }))).toBe('Invalid email or password');
   });
 });

@@ -19,6 +19,7 @@ import {
   valueOutOfStock,
   type AddDialogState,
 } from '../../../../services/till/addDialog';
+import { TillIcon } from './icons';
 import type { CartLine } from '../../../../services/till/cart';
 
 export interface AddDialogProps {
@@ -55,7 +56,7 @@ function Stepper({
         disabled={value <= min}
         onClick={() => onChange(value - 1)}
       >
-        {value <= 1 && min === 0 ? '🗑' : '−'}
+        {value <= 1 && min === 0 ? <TillIcon name="bin" size={16} /> : '−'}
       </button>
       <input
         className="pos-input"

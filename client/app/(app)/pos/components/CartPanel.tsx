@@ -385,7 +385,7 @@ export function CartPanel(props: CartPanelProps) {
               <span>{fmtMoney(preview.mpesa)}</span>
             </div>
             <div className="pos-row pos-muted">
-              <span>Card · incl. 3.9% fee</span>
+              <span>{`Card · incl. ${(preview.cardRate * 100).toFixed(1)}% fee`}</span>
               <span>{fmtMoney(preview.card)}</span>
             </div>
           </div>

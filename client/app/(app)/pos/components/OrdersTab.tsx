@@ -22,6 +22,7 @@ import {
   timeText,
   type SalesFilter,
 } from '../../../../services/till/sales';
+import { itemsText } from '../model';
 import { SyncEmpty } from './SyncEmpty';
 import { TillIcon, type TillIconName } from './icons';
 
@@ -58,7 +59,7 @@ function SaleRow({ sale, onOpen }: { sale: Order; onOpen: () => void }) {
         <span style={{ fontWeight: 600 }}>{saleNumber(sale)}</span>{' '}
         {isOfflineSale(sale) ? <span className="pos-pill">Syncing</span> : null}
         <span className="pos-muted" style={{ display: 'block' }}>
-          {`${timeText(saleTime(sale))} · ${sale.item_count ?? sale.items?.length ?? 0} items · `}
+          {`${timeText(saleTime(sale))} · ${itemsText(sale.item_count ?? sale.items?.length ?? 0)} · `}
           <span style={walkIn ? { opacity: 0.6 } : undefined}>{name || 'Walk-in customer'}</span>
         </span>
       </span>

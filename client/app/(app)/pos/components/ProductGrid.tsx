@@ -4,7 +4,13 @@ import { fmtMoney, productImage } from '../../../../services/money';
 import type { Product } from '../../../../services/records';
 import { useSyncedTable } from '../../../../services/sync';
 import { loadCollections, type TillCollection } from '../../../../services/till/collections';
-import { gridColumns, gridProducts, optionsLabel, stockBadge } from '../../../../services/till/grid';
+import {
+  gridColumns,
+  gridProducts,
+  optionsLabel,
+  stockBadge,
+  withoutScannedCode,
+} from '../../../../services/till/grid';
 import { useAuthStore } from '../../../../stores/auth';
 import { GRID_GAP, GRID_MARGIN } from './styles';
 import { SyncEmpty } from './SyncEmpty';
@@ -18,6 +24,10 @@ export interface ProductGridProps {
   onPick: (product: Product) => void;
   /** The camera scanner; not offered in kiosk mode. */
   onCamera?: () => void;
+  /** Changes with every new sale, which starts with an empty search. */
+  saleNo?: number;
+  /** The last wedge scan, whose code must not stay in the search box. */
+  scan?: { code: string; id: number } | null;
 }
 
 function useWidth(ref: React.RefObject<HTMLElement | null>): number {
@@ -119,7 +129,7 @@ const ProductCard = memo(function ProductCard({
   );
 });
 
-function ProductGridImpl({ kiosk, onPick, onCamera }: ProductGridProps) {
+function ProductGridImpl({ kiosk, onPick, onCamera, saleNo, scan }: ProductGridProps) {
   const sellerId = useAuthStore((s) => s.seller?._id ?? '');
   const products = useSyncedTable('products');
   const [collectionId, setCollectionId] = useState<string | null>(null);
@@ -142,6 +152,18 @@ function ProductGridImpl({ kiosk, onPick, onCamera }: ProductGridProps) {
     setShown(PAGE);
   };
   const layout = gridColumns(width, rows.length, { kiosk, margin: GRID_MARGIN, gap: GRID_GAP });
+
+  // Adjusted while rendering, as React advises for state that follows a prop.
+  const [seenSale, setSeenSale] = useState(saleNo);
+  if (seenSale !== saleNo) {
+    setSeenSale(saleNo);
+    setSearch('');
+  }
+  const [seenScan, setSeenScan] = useState(scan);
+  if (seenScan !== scan) {
+    setSeenScan(scan);
+    if (scan) setSearch((text) => withoutScannedCode(text, scan.code));
+  }
 
   useEffect(() => {
     const el = sentinelRef.current;

@@ -17,6 +17,8 @@ const PATHS = {
   card: 'M3 6h18v12H3V6Zm0 4h18',
   cash: 'M3 7h18v10H3V7Zm9 8a3 3 0 1 0 0-6 3 3 0 0 0 0 6Z',
   user: 'M12 12a4 4 0 1 0 0-8 4 4 0 0 0 0 8Zm-7 9a7 7 0 0 1 14 0',
+  printer: 'M7 9V3h10v6M7 17H4v-7a1 1 0 0 1 1-1h14a1 1 0 0 1 1 1v7h-3M7 14h10v7H7v-7Z',
+  bin: 'M4 7h16M10 3h4l1 4H9l1-4Zm-4 4 1 13h10l1-13M10 11v6M14 11v6',
 } as const;
 
 export type TillIconName = keyof typeof PATHS;

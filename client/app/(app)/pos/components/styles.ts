@@ -31,6 +31,8 @@ export function ensureTillStyles(): void {
 .pos-root button{font-family:inherit;}
 .pos-main{flex:1;min-width:0;min-height:0;display:flex;}
 .pos-content{flex:1;min-width:0;display:flex;flex-direction:column;min-height:0;}
+.pos-alert{position:fixed;top:${s(2)};left:50%;transform:translateX(-50%);z-index:40;display:flex;align-items:center;gap:${s(3)};max-width:calc(100vw - ${s(8)});padding:${s(2)} ${s(4)};border-radius:${px(radii.md)};background:#fff5d6;color:#5c4300;font-weight:${fontWeights.semibold};box-shadow:0 8px 24px rgba(0,0,0,0.15);}
+.pos-alert button{flex:none;border:1px solid #5c4300;border-radius:${px(radii.md)};background:transparent;color:#5c4300;font:inherit;padding:${s(1)} ${s(3)};cursor:pointer;}
 .pos-rail{width:88px;flex:none;background:${RAIL};display:flex;flex-direction:column;align-items:center;padding:${s(3)} 0;gap:${s(1)};}
 .pos-rail-spacer{flex:1;}
 .pos-nav{position:relative;display:flex;flex-direction:column;align-items:center;gap:${s(0)};width:72px;padding:${s(2)} 0;border:0;border-radius:${px(radii.md)};background:transparent;color:rgba(255,255,255,0.7);font-size:${fs(1)};font-weight:${fontWeights.semibold};cursor:pointer;}
