@@ -2,7 +2,7 @@
 // after each, and a stop that takes effect before the next product.
 import { useCallback, useRef, useState } from 'react';
 import { productAPI } from '../../../../services/api/products';
-import { planImport, runImport } from '../../../../services/products/import';
+import { planImport, productLimitMessage, runImport } from '../../../../services/products/import';
 import { useImportStore } from '../../../../stores/import';
 
 export interface ImportRun {
@@ -26,6 +26,7 @@ export function useImportRun(): ImportRun {
     if (store.importing) return;
     const { rows, headers, mapping, errors } = store;
     const plan = planImport(rows, headers, mapping, errors);
+    if (productLimitMessage(plan.groups.length)) return;
     stopAsked.current = false;
     setStopping(false);
     setPercent(0);

@@ -1,7 +1,7 @@
 // Step three: what the run will create, then its progress while it runs.
 import { useMemo } from 'react';
-import { Button, Card, ProgressBar } from '../../../../../components';
-import { planImport } from '../../../../../services/products/import';
+import { Button, Card, Notice, ProgressBar } from '../../../../../components';
+import { planImport, productLimitMessage } from '../../../../../services/products/import';
 import { useImportStore } from '../../../../../stores/import';
 import type { ImportRun } from '../../lib/useImportRun';
 
@@ -10,6 +10,8 @@ export function ConfirmStep({ run, onBack }: { run: ImportRun; onBack: () => voi
   const plan = useMemo(() => planImport(rows, headers, mapping, errors), [rows, headers, mapping, errors]);
   const variants = plan.groups.reduce((sum, g) => sum + g.variantRows.length, 0);
   const percent = Math.round(run.percent);
+  // A mapping changed after loading can still make more products than one import takes.
+  const refusal = productLimitMessage(plan.groups.length);
 
   return (
     <Card padding="none">
@@ -51,6 +53,11 @@ export function ConfirmStep({ run, onBack }: { run: ImportRun; onBack: () => voi
           </div>
         ) : null}
       </dl>
+      {refusal ? (
+        <div className="pim-progress">
+          <Notice tone="critical">{refusal}</Notice>
+        </div>
+      ) : null}
       {importing ? (
         <div className="pim-progress">
           <ProgressBar value={run.percent} max={100} label="Import progress" />
@@ -71,7 +78,7 @@ export function ConfirmStep({ run, onBack }: { run: ImportRun; onBack: () => voi
         </Button>
         <Button
           onClick={() => void run.start()}
-          disabled={importing || plan.groups.length === 0}
+          disabled={importing || plan.groups.length === 0 || refusal !== null}
           loading={importing}
         >
           Import products
