@@ -122,6 +122,7 @@ describe('product import against the local cloud', () => {
     await shot('import-review-errors');
     await page.getByRole('button', { name: 'Import anyway' }).click();
     await page.getByText('1 — will be skipped').first().waitFor();
+    await shot('import-confirm');
     await page.getByRole('button', { name: 'Import products' }).click();
 
     await page.getByRole('heading', { name: 'Imported with issues' }).waitFor();

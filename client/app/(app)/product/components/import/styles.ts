@@ -36,7 +36,7 @@ export function ensureImportStyles(): void {
 .pim-pill[aria-pressed='true']{background:${colors.text};color:${colors.white};border-color:${colors.text};}
 .pim-pager{display:flex;align-items:center;justify-content:center;gap:${px(space[3])};padding:${px(space[3])};border-top:1px solid ${colors.border};}
 .pim-actions{position:sticky;bottom:0;background:${colors.surface};border-top:1px solid ${colors.border};border-radius:0 0 ${px(radii.md)} ${px(radii.md)};display:flex;justify-content:flex-end;gap:${px(space[2])};padding:${px(space[4])} ${px(space[5])};flex-wrap:wrap;}
-.pim-summary{margin:0;padding:${px(space[5])};display:grid;grid-template-columns:repeat(auto-fit,minmax(180px,1fr));gap:${px(space[4])};}
+.pim-summary{margin:0;padding:${px(space[5])};display:grid;grid-template-columns:repeat(auto-fit,minmax(140px,1fr));gap:${px(space[4])};}
 .pim-summary dt{font-size:${px(fontSizes[1])};color:${colors.textSubdued};}
 .pim-summary dd{margin:${px(space[1])} 0 0;font-weight:${fontWeights.semibold};overflow-wrap:anywhere;}
 .pim-progress{padding:0 ${px(space[5])};display:flex;flex-direction:column;gap:${px(space[2])};}
