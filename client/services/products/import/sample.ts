@@ -17,7 +17,7 @@ const SAMPLE_ROWS: readonly Record<string, string>[] = [
     condition: 'new',
     status: 'active',
     sku: 'KKS-001-SG',
-    barcode: '6161100400011',
+    barcode: '6161100400016',
     barcode_type: 'EAN',
     option1_name: 'Size',
     option1_value: 'Small',
@@ -51,7 +51,7 @@ const SAMPLE_ROWS: readonly Record<string, string>[] = [
   {
     handle: PRODUCT,
     sku: 'KKS-001-SM',
-    barcode: '6161100400028',
+    barcode: '6161100400023',
     option1_name: 'Size',
     option1_value: 'Small',
     option2_name: 'Color',
@@ -66,7 +66,7 @@ const SAMPLE_ROWS: readonly Record<string, string>[] = [
   {
     handle: PRODUCT,
     sku: 'KKS-001-MG',
-    barcode: '6161100400035',
+    barcode: '6161100400030',
     option1_name: 'Size',
     option1_value: 'Medium',
     option2_name: 'Color',
