@@ -123,7 +123,7 @@ export default function RegisterScreen() {
           }
         }
         if (token) useAfterSignInStore.getState().setTarget({ path: THEMES_PATH, token });
-        await completeLogin({ token, seller: reply?.seller });
+        await completeLogin({ token, seller: reply?.seller, device_code: reply?.device_code });
       },
       (err) =>
         isAlreadyRegistered(err)

@@ -1,7 +1,8 @@
-import { useRef, useState, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { AlertDialog as RAlert, Dialog as RDialog } from 'radix-ui';
 import { ensureStyles } from '../theme/styles';
 import { Button, IconButton } from './Button';
+import { useReturnFocus } from './returnFocus';
 
 ensureStyles();
 
@@ -12,29 +13,28 @@ export interface DialogProps {
   description?: ReactNode;
   children?: ReactNode;
   footer?: ReactNode;
+  /** Where the focus goes on closing when the element that opened the dialog is gone. */
+  returnFocusTo?: () => HTMLElement | null;
 }
 
-export function Dialog({ open, onOpenChange, title, description, children, footer }: DialogProps) {
-  // Opened without a Radix trigger, the dialog would drop focus on the page body when it closes: it
-  // goes back to whatever opened it instead.
-  const opener = useRef<HTMLElement | null>(null);
+export function Dialog({
+  open,
+  onOpenChange,
+  title,
+  description,
+  children,
+  footer,
+  returnFocusTo,
+}: DialogProps) {
+  const focus = useReturnFocus(returnFocusTo);
   return (
     <RDialog.Root open={open} onOpenChange={onOpenChange}>
       <RDialog.Portal>
         <RDialog.Overlay className="td-overlay" />
         <RDialog.Content
           className="td-dialog td-root"
-          onOpenAutoFocus={() => {
-            opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-          }}
-          onCloseAutoFocus={(event) => {
-            const target = opener.current;
-            opener.current = null;
-            if (target?.isConnected) {
-              event.preventDefault();
-              target.focus();
-            }
-          }}
+          onOpenAutoFocus={focus.onOpenAutoFocus}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
           {...(description ? {} : { 'aria-describedby': undefined })}
         >
           <RDialog.Title className="td-dialog-title">{title}</RDialog.Title>
@@ -77,6 +77,7 @@ export function ConfirmDialog({
   onConfirm,
 }: ConfirmDialogProps) {
   const [busy, setBusy] = useState(false);
+  const focus = useReturnFocus();
 
   async function confirm() {
     setBusy(true);
@@ -94,7 +95,11 @@ export function ConfirmDialog({
     <RAlert.Root open={open} onOpenChange={(next) => !busy && onOpenChange(next)}>
       <RAlert.Portal>
         <RAlert.Overlay className="td-overlay" />
-        <RAlert.Content className="td-dialog td-root">
+        <RAlert.Content
+          className="td-dialog td-root"
+          onOpenAutoFocus={focus.onOpenAutoFocus}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
+        >
           <RAlert.Title className="td-dialog-title">{title}</RAlert.Title>
           <RAlert.Description className="td-dialog-desc">{message}</RAlert.Description>
           <div className="td-dialog-footer">

@@ -33,7 +33,7 @@ export default function ImportProductsScreen() {
   }
 
   return (
-    <main className="pim-screen td-root">
+    <div className="pim-screen td-root">
       <header className="pim-top">
         <IconButton label="Back to products" onClick={leave} disabled={importing}>
           ←
@@ -57,6 +57,6 @@ export default function ImportProductsScreen() {
       ) : (
         <ConfirmStep run={run} onBack={() => setStep(1)} />
       )}
-    </main>
+    </div>
   );
 }

@@ -94,7 +94,7 @@ export default function ProductsScreen() {
   }
 
   return (
-    <main className="pl-screen td-root">
+    <div className="pl-screen td-root">
       <header className="pl-header">
         <h1>Products</h1>
         <div className="pl-actions">
@@ -158,6 +158,6 @@ export default function ProductsScreen() {
         onOpenChange={setImporting}
         onLoaded={() => navigate('/product/import')}
       />
-    </main>
+    </div>
   );
 }
