@@ -4,6 +4,7 @@ import { readFile } from 'node:fs/promises';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { TestBrowser } from '../fixtures/browser';
+import { axeFindings } from '../a11y/axe';
 import { startProductsRig, type ProductsRig } from '../products/helpers';
 
 interface StoredProduct {
@@ -30,6 +31,13 @@ async function shot(name: string) {
   await page.screenshot({ path: `${SHOTS}/${name}-${SHOT_WIDTH}.png` });
 }
 
+/** Screenshot when asked, and no serious accessibility finding on the screen as it is. */
+async function look(name: string) {
+  await page.waitForTimeout(300);
+  await shot(name);
+  expect(await axeFindings(page), name).toEqual([]);
+}
+
 async function stored(title: string): Promise<StoredProduct | undefined> {
   const { body } = await rig.api('GET', `/products/me?search=${encodeURIComponent(title)}`);
   return (body as { products: StoredProduct[] }).products.find((p) => p.title === title);
@@ -54,7 +62,7 @@ afterAll(async () => {
 describe('product import against the local cloud', () => {
   it('downloads the sample and imports it as one product with three variants', async () => {
     const dialog = await openDialog();
-    await shot('import-dialog');
+    await look('import-dialog');
     const [download] = await Promise.all([
       page.waitForEvent('download'),
       dialog.getByRole('button', { name: /Download sample CSV/ }).click(),
@@ -74,16 +82,16 @@ describe('product import against the local cloud', () => {
 
     await page.waitForURL('**/product/import');
     await page.getByText('42 of 42 mapped.').waitFor();
-    await shot('import-map');
+    await look('import-map');
     await page.getByRole('button', { name: 'Review data' }).click();
     await page.getByText('1 product and 2 variants found across 3 rows. Everything looks good.').waitFor();
-    await shot('import-review');
+    await look('import-review');
     await page.getByRole('button', { name: 'Start import' }).click();
     await page.getByRole('heading', { name: 'Confirm import' }).waitFor();
     await page.getByRole('button', { name: 'Import products' }).click();
     await page.getByRole('heading', { name: 'Import complete' }).waitFor();
     await page.getByText('1 product were imported to your store.').waitFor();
-    await shot('import-done');
+    await look('import-done');
 
     const product = await stored('Example Kikoi Cotton Shirt');
     expect(product).toMatchObject({ price: 1499, currency: 'KES', ships_from: 'Nairobi', stock: 132 });
@@ -119,10 +127,10 @@ describe('product import against the local cloud', () => {
     await page.getByRole('button', { name: 'Errors (1)' }).click();
     const bad = page.getByRole('row', { name: /^2 / });
     await expect.poll(() => bad.textContent()).toContain('Price must be a number');
-    await shot('import-review-errors');
+    await look('import-review-errors');
     await page.getByRole('button', { name: 'Import anyway' }).click();
     await page.getByText('1 — will be skipped').first().waitFor();
-    await shot('import-confirm');
+    await look('import-confirm');
     await page.getByRole('button', { name: 'Import products' }).click();
 
     await page.getByRole('heading', { name: 'Imported with issues' }).waitFor();
@@ -131,7 +139,7 @@ describe('product import against the local cloud', () => {
     await expect.poll(() => failures.textContent()).toMatch(/^Row 4 "Import Sukari": /);
     await page.getByText('1 row with errors was skipped.').waitFor();
     await page.getByText('1 variant row without their product was not imported.').waitFor();
-    await shot('import-issues');
+    await look('import-issues');
 
     expect(await stored('Import Chai')).toMatchObject({ price: 40, stock: 10 });
     expect(await stored('Import Mchele')).toMatchObject({ price: 180 });
@@ -161,7 +169,7 @@ describe('product import against the local cloud', () => {
     await drop('dropped.csv', '', DROPPED);
     await dialog.getByText('dropped.csv').waitFor();
     await dialog.getByText(`${Buffer.byteLength(DROPPED)} bytes`).waitFor();
-    await shot('import-dialog-file');
+    await look('import-dialog-file');
 
     await dialog.getByRole('button', { name: 'Cancel' }).click();
     await dialog.waitFor({ state: 'hidden' });
