@@ -4,3 +4,5 @@ export type { ToolFrameProps } from './ToolFrame';
 export { PreviewFrame } from './PreviewFrame';
 export { ensureOrderPrinterStyles } from './styles';
 export { TYPE_ICONS } from './icons';
+export { SettingsForm } from './SettingsForm';
+export type { SettingsFormProps } from './SettingsForm';

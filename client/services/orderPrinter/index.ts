@@ -280,3 +280,5 @@ export function sampleOrder(now = new Date()): ReceiptRecord & { status: string 
     payment: { status: 'pending', method: 'M-PESA' },
   };
 }
+
+export * from './editor';

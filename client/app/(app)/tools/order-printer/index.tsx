@@ -56,11 +56,8 @@ export default function OrderPrinterScreen() {
   const [printing, setPrinting] = useState(false);
   const requested = useRef(new Set<string>());
 
-  const load = () => {
-    setLoading(true);
-    setLoadFailed(false);
-    setOrders([]);
-    void loadAllOrders(
+  const fetchOrders = () =>
+    loadAllOrders(
       async (p, limit) => (await orderAPI.list({ page: p, limit })).data,
       (rows) => setOrders((prev) => [...prev, ...rows]),
       (err) => {
@@ -68,11 +65,17 @@ export default function OrderPrinterScreen() {
         setLoadFailed(true);
       },
     ).finally(() => setLoading(false));
+
+  const retry = () => {
+    setLoading(true);
+    setLoadFailed(false);
+    setOrders([]);
+    void fetchOrders();
   };
 
   useEffect(() => {
     void usePrintTemplatesStore.getState().fetch();
-    load();
+    void fetchOrders();
   }, []);
 
   const template = templateFor(templates, docKey);
@@ -111,7 +114,9 @@ export default function OrderPrinterScreen() {
     setPrinting(true);
     try {
       const missing = selected.filter((id) => !cache[id]);
-      const fetched = await Promise.all(missing.map(async (id) => [id, (await orderAPI.get(id)).data] as const));
+      const fetched = await Promise.all(
+        missing.map(async (id) => [id, (await orderAPI.get(id)).data] as const),
+      );
       const all = { ...cache, ...Object.fromEntries(fetched) } as Record<string, ReceiptRecord>;
       setCache(all);
       const chosen = selected.map((id) => all[id]).filter((o): o is ReceiptRecord => Boolean(o));
@@ -216,7 +221,11 @@ export default function OrderPrinterScreen() {
               ))}
             </div>
             {matching.length > 0 ? (
-              <Button variant="secondary" size="sm" onClick={() => setSelected((s) => toggleAllVisible(s, matching))}>
+              <Button
+                variant="secondary"
+                size="sm"
+                onClick={() => setSelected((s) => toggleAllVisible(s, matching))}
+              >
                 {everyVisible ? 'Deselect all visible' : 'Select all visible'}
               </Button>
             ) : null}
@@ -224,7 +233,7 @@ export default function OrderPrinterScreen() {
           {loadFailed ? (
             <div className="op-inline" role="alert">
               <p className="op-error">Some orders could not be loaded.</p>
-              <Button variant="secondary" size="sm" onClick={load} disabled={loading}>
+              <Button variant="secondary" size="sm" onClick={retry} disabled={loading}>
                 Try again
               </Button>
             </div>
@@ -232,7 +241,9 @@ export default function OrderPrinterScreen() {
           {loading && orders.length === 0 ? (
             <p className="op-muted">Loading orders…</p>
           ) : rows.length === 0 ? (
-            <p className="op-muted">{orders.length === 0 ? 'No orders yet' : 'No orders match your search'}</p>
+            <p className="op-muted">
+              {orders.length === 0 ? 'No orders yet' : 'No orders match your search'}
+            </p>
           ) : (
             <ul className="op-rows" aria-label="Orders">
               {rows.map((o) => {
@@ -255,7 +266,14 @@ export default function OrderPrinterScreen() {
                       if (!blocked) setSelected((s) => toggleSelected(s, o._id));
                     }}
                   >
-                    <input type="checkbox" checked={checked} disabled={blocked} readOnly tabIndex={-1} aria-hidden="true" />
+                    <input
+                      type="checkbox"
+                      checked={checked}
+                      disabled={blocked}
+                      readOnly
+                      tabIndex={-1}
+                      aria-hidden="true"
+                    />
                     <span className="op-row-num">#{orderRef(o)}</span>
                     <span className="op-row-name">
                       <span className="op-muted">{shortDate(o.created_at)}</span> {name}
@@ -274,7 +292,12 @@ export default function OrderPrinterScreen() {
           )}
           {pages > 1 ? (
             <div className="op-paging">
-              <Button variant="secondary" size="sm" disabled={shownPage === 0} onClick={() => setPage(shownPage - 1)}>
+              <Button
+                variant="secondary"
+                size="sm"
+                disabled={shownPage === 0}
+                onClick={() => setPage(shownPage - 1)}
+              >
                 Previous
               </Button>
               <span className="op-muted">

@@ -84,7 +84,11 @@ export default function PrintTemplatesScreen() {
       ) : !hasFetched && error ? (
         <ErrorState message={error} onRetry={() => void usePrintTemplatesStore.getState().fetch()} />
       ) : (
-        <ul className="op-types" aria-label="Document types" style={{ listStyle: 'none', margin: 0, padding: 0 }}>
+        <ul
+          className="op-types"
+          aria-label="Document types"
+          style={{ listStyle: 'none', margin: 0, padding: 0 }}
+        >
           {TEMPLATES.map((t) => {
             const shop = templateFor(templates, t.key);
             const updated = updatedText(shop?.updated_at);
