@@ -27,7 +27,15 @@ async function stubPrintDialog(page: Page): Promise<void> {
   });
 }
 
-const printed = (page: Page) => page.evaluate(() => (window as unknown as { __printed: string[] }).__printed);
+/** The documents in the print frames, newest last. */
+const printed = (page: Page) =>
+  page
+    .locator('iframe[title="Print"]')
+    .evaluateAll((frames: HTMLIFrameElement[]) =>
+      frames
+        .map((f) => f.contentDocument?.documentElement.outerHTML ?? '')
+        .filter((h) => h.includes('</body>')),
+    );
 
 describe('order printer against the local cloud', () => {
   let shop: OrdersShop;
@@ -49,7 +57,7 @@ describe('order printer against the local cloud', () => {
     await page.goto(`${shop.cloud.url}/tools/order-printer`);
     const rows = page.getByRole('list', { name: 'Orders' }).getByRole('checkbox');
     await rows.nth(9).waitFor({ timeout: 20_000 });
-    await page.getByRole('button', { name: /^🧾Receipt/ }).click();
+    await page.getByRole('button', { name: /^Receipt/ }).click();
     await page.getByText('Using your custom "Shop receipt" layout.', { exact: false }).waitFor();
     const picked: string[] = [];
     for (const i of [0, 2, 4]) {

@@ -1,6 +1,7 @@
 // The order printer's rules: loading every page of orders, filtering and paging them, the ordered
 // selection, and assembling the print job and the preview from the rendered sheets.
 import type { PrinterConfig, PrintSeller, ReceiptRecord } from '../printer';
+import { merchantCopyOf, paperStyle } from '../tender/print';
 import {
   renderManifest,
   renderOrder,
@@ -155,24 +156,9 @@ export function printTitle(key: DocumentKey, template: PrintTemplate | undefined
   return `${name} — ${plural(count, 'order')}`;
 }
 
-/** Fixes the page to the roll's width with automatic height, for receipt printers. */
+/** The roll's page style (the till's own), at the printer's width or 80 mm. */
 export function receiptPageStyle(paperWidth: number | undefined): string {
-  const w = Number.isFinite(paperWidth) && (paperWidth ?? 0) > 0 ? paperWidth : 80;
-  return (
-    `<style>@page{size:${w}mm auto;margin:0}@page receipt{size:${w}mm auto;margin:0}` +
-    `html,body{width:${w}mm;margin:0;padding:0}.sheet.receipt{width:${w}mm;max-width:${w}mm}</style>`
-  );
-}
-
-const MERCHANT_BANNER =
-  '<div class="merchant-copy" style="border:1px solid currentColor;font-weight:700;text-align:center;padding:4px;margin-bottom:8px">MERCHANT COPY &mdash; keep for records</div>';
-
-/** The same sheet on a new page, with the merchant banner inside it at the top. */
-export function merchantCopy(sheet: string): string {
-  const open = sheet.indexOf('>');
-  const inner =
-    open >= 0 ? sheet.slice(0, open + 1) + MERCHANT_BANNER + sheet.slice(open + 1) : MERCHANT_BANNER + sheet;
-  return `<div style="break-before:page;page-break-before:always">${inner}</div>`;
+  return paperStyle(Number(paperWidth) > 0 ? Number(paperWidth) : 80);
 }
 
 export interface PrintJobInput {
@@ -201,7 +187,7 @@ export function printDocuments(input: PrintJobInput): string[] {
   for (const order of orders) {
     const sheet = sheetFor(key, order, input);
     docs.push(sheet);
-    if (key === 'receipt' && printer.printMerchantCopy) docs.push(merchantCopy(sheet));
+    if (key === 'receipt' && printer.printMerchantCopy) docs.push(merchantCopyOf(sheet));
   }
   if (key === 'receipt' && docs.length > 0) docs[0] = receiptPageStyle(printer.paperWidth) + docs[0];
   return docs;

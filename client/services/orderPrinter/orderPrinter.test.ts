@@ -178,7 +178,7 @@ describe('print job', () => {
     expect(docs.slice(1).some((d) => d.includes('<style>'))).toBe(false);
     for (const i of [1, 3]) {
       expect(docs[i]).toContain('MERCHANT COPY &mdash; keep for records');
-      expect(docs[i]).toMatch(/^<div style="break-before:page/);
+      expect(docs[i]).toContain('data-merchant-copy="true"');
     }
     expect(docs[3]).toContain('1002');
     const html = printJobHtml({ key: 'receipt', orders: two, template: undefined, seller: null, printer });
