@@ -11,15 +11,17 @@ TEST_F(PrintTemplatesTest, KeepsOneDefaultPerTypeOnCreateAndUpdate) {
   const std::string base = "/api/v1/sellers/me/print-templates";
   auto defaults = [&](const std::string& type) {
     std::vector<std::string> ids;
-    for (const auto& t : call("GET", base + "?type=" + type, nullptr, owner).body["templates"])
+    const Reply list = call("GET", base + "?type=" + type, nullptr, owner);
+    for (const auto& t : list.body["templates"])
       if (t.value("is_default", false)) ids.push_back(t["_id"]);
     return ids;
   };
   const auto seeded = defaults("receipt");
   ASSERT_EQ(seeded.size(), 1u);
 
-  auto made = call("POST", base, {{"type", "receipt"}, {"name", "Roll 58"}, {"settings", json::object()}, {"is_default", true}},
-                   owner);
+  auto made =
+      call("POST", base, {{"type", "receipt"}, {"name", "Roll 58"}, {"settings", json::object()}, {"is_default", true}},
+           owner);
   ASSERT_EQ(made.status, 201) << made.text;
   const std::string roll = made.body["_id"];
   EXPECT_EQ(defaults("receipt"), std::vector<std::string>{roll});

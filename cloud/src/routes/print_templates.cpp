@@ -14,8 +14,8 @@ namespace {
 const char* const kTable = "print_templates";
 
 const std::set<std::string>& known_types() {
-  static const std::set<std::string> types = {"invoice",      "quotation",     "packing_slip",     "pick_list",
-                                              "receipt",      "delivery_note", "delivery_manifest"};
+  static const std::set<std::string> types = {"invoice", "quotation",     "packing_slip",     "pick_list",
+                                              "receipt", "delivery_note", "delivery_manifest"};
   return types;
 }
 
