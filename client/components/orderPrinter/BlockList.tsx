@@ -12,19 +12,6 @@ const ALIGN = [
   { value: 'right', label: 'Right' },
 ] as const;
 
-const KIND_ICONS: Record<string, string> = {
-  note: '✎',
-  bank_details: '🏦',
-  key_value: '☰',
-  signature: '✍',
-  terms: '§',
-  image: '🖼',
-  qr: '▦',
-  spacer: '↕',
-  etims: '🧾',
-  two_column: '▥',
-};
-
 function mediaUrl(reply: unknown): string {
   const r = (typeof reply === 'object' && reply !== null ? reply : {}) as Record<string, unknown>;
   const url = r.blob_url ?? r.url;
@@ -365,7 +352,7 @@ export function BlockList({
               title={entry.hint}
               onClick={() => onChange([...blocks, makeBlock(entry.kind)])}
             >
-              <span aria-hidden="true">{KIND_ICONS[entry.kind]}</span>
+              <span aria-hidden="true">+</span>
               {entry.label}
             </button>
           ))}

@@ -3,6 +3,6 @@ export { ToolFrame } from './ToolFrame';
 export type { ToolFrameProps } from './ToolFrame';
 export { PreviewFrame } from './PreviewFrame';
 export { ensureOrderPrinterStyles } from './styles';
-export { TYPE_ICONS } from './icons';
+export { TypeIcon } from './icons';
 export { SettingsForm } from './SettingsForm';
 export type { SettingsFormProps } from './SettingsForm';

@@ -86,6 +86,9 @@ describe('order printer against the local cloud', () => {
     const tb = await shop.open();
     const { page } = tb;
     await stubPrintDialog(page);
+    await page.goto(`${shop.cloud.url}/tools/order-printer/templates`);
+    await page.getByText('Customized').first().waitFor({ timeout: 15_000 });
+    await look(page, 'templates-desktop');
     await page.goto(`${shop.cloud.url}/tools/order-printer/templates/new?base=receipt`);
     const name = page.getByLabel('Template name');
     expect(await name.inputValue()).toBe('Receipt — custom');
@@ -107,6 +110,10 @@ describe('order printer against the local cloud', () => {
     await page.getByRole('switch', { name: 'Default for receipt' }).click();
     await page.getByRole('button', { name: 'Save', exact: true }).click();
     await page.getByRole('button', { name: 'Saved' }).waitFor();
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.getByRole('button', { name: 'Saved' }).waitFor();
+    await look(page, 'template-editor-mobile');
+    await page.setViewportSize({ width: 1280, height: 800 });
     const list = await shop.call<{ templates: TemplateRow[] }>('/sellers/me/print-templates?type=receipt');
     expect(list.templates.filter((t) => t.is_default).map((t) => t.name)).toEqual(['Till roll']);
 
@@ -126,5 +133,10 @@ describe('order printer against the local cloud', () => {
     await expect.poll(async () => (await printed(page)).length, { timeout: 10_000 }).toBeGreaterThan(0);
     const receipts = await printed(page);
     expect(receipts.at(-1)).toContain('Karibu tena, Mama Mboga!');
+
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.goto(`${shop.cloud.url}/tools/order-printer/templates/new`);
+    await page.getByRole('button', { name: 'Create and edit' }).waitFor();
+    await look(page, 'template-new-mobile');
   });
 });

@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Link } from 'react-router-dom';
 import { Button, Spinner, toast } from '../../../../components';
-import { PreviewFrame, ToolFrame, TYPE_ICONS } from '../../../../components/orderPrinter';
+import { PreviewFrame, ToolFrame, TypeIcon } from '../../../../components/orderPrinter';
 import { orderAPI } from '../../../../services/api/orders';
 import {
   allSelected,
@@ -153,7 +153,7 @@ export default function OrderPrinterScreen() {
               aria-pressed={docKey === t.key}
               onClick={() => setDocKey(t.key)}
             >
-              <span aria-hidden="true">{TYPE_ICONS[t.key]}</span>
+              <TypeIcon type={t.key} />
               {t.name}
               {customTypes.has(BACKEND_TYPE[t.key]) ? <span className="op-badge">Custom</span> : null}
             </button>

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
 import { Badge, Button, ConfirmDialog, ErrorState } from '../../../../../components';
-import { ToolFrame, TYPE_ICONS } from '../../../../../components/orderPrinter';
+import { ToolFrame, TypeIcon } from '../../../../../components/orderPrinter';
 import {
   DEFAULT_SETTINGS,
   TEMPLATES,
@@ -95,7 +95,7 @@ export default function PrintTemplatesScreen() {
             return (
               <li key={t.key} className="op-type">
                 <span className="op-type-icon" aria-hidden="true">
-                  {TYPE_ICONS[t.key]}
+                  <TypeIcon type={t.key} size={24} />
                 </span>
                 <span>
                   <span className="op-inline">
