@@ -56,6 +56,7 @@ type TabName = (typeof TABS)[number];
 
 const OFFLINE_TITLE = 'Saved offline';
 const OFFLINE_TEXT = "Customer changes will sync when you're back online.";
+const OFFLINE_ORDERS = "Orders show when you're back online.";
 
 const pageDeps: CustomerPageDeps = {
   get: (id) => customerAPI.get(pathId(id)),
@@ -103,15 +104,15 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
 
   if (state.loading && !state.page)
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <SkeletonText lines={6} />
-      </main>
+      </div>
     );
   if (!state.page)
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <ErrorState message={state.error ?? 'Failed to load customer'} onRetry={state.reload} />
-      </main>
+      </div>
     );
 
   const { customer, stats } = state.page;
@@ -129,7 +130,9 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
   ]
     .filter(Boolean)
     .join('  ·  ');
-  const noOrders = (stats?.total_orders ?? customer.total_orders ?? 0) === 0;
+  // Only a count someone knows makes a customer "New"; offline the row may carry none.
+  const orderCount = stats?.total_orders ?? customer.total_orders;
+  const noOrders = orderCount === 0;
 
   function chooseTab(next: string) {
     const t = tabFrom(next);
@@ -215,7 +218,10 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
       ) : null}
       <section className="ol-stack" aria-label="Recent orders">
         <h3 className="ol-section-title">Recent orders</h3>
-        <OrderList orders={orders.slice(0, 5)} empty="No orders yet." />
+        <OrderList
+          orders={orders.slice(0, 5)}
+          empty={state.fromCache && orderCount !== 0 ? OFFLINE_ORDERS : 'No orders yet.'}
+        />
       </section>
     </div>
   );
@@ -257,7 +263,7 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
   ];
 
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <Button
         variant="plain"
         size="sm"
@@ -358,6 +364,6 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
         destructive
         onConfirm={remove}
       />
-    </main>
+    </div>
   );
 }

@@ -13,7 +13,7 @@ import {
   SkeletonText,
   toast,
 } from '../../../components';
-import { errorMessage, productAPI, replyErrorText } from '../../../services/api';
+import { errorMessage, failureText, productAPI, replyErrorText } from '../../../services/api';
 import { notify } from '../../../services/host/notify';
 import { formFromProduct, statusBadge } from '../../../services/products';
 import type { Product } from '../../../services/records';
@@ -132,7 +132,12 @@ export default function ProductEditorScreen() {
         editor.setError(errorMessage(err, 'Failed to delete product'));
         throw err;
       }
-      await deleteProductOffline(id);
+      try {
+        await deleteProductOffline(id);
+      } catch (queueErr) {
+        editor.setError(failureText(queueErr, 'Failed to delete product'));
+        throw queueErr;
+      }
       const text = "The product will be removed from the server when you're back online.";
       void notify('Deleted offline', text);
       toast('Deleted offline', { description: text, tone: 'info' });
@@ -148,13 +153,13 @@ export default function ProductEditorScreen() {
 
   if (loadError)
     return (
-      <main className="pe-screen td-root">
+      <div className="pe-screen td-root">
         <ErrorState message={loadError} onRetry={() => navigate('/products')} retryLabel="Back to products" />
-      </main>
+      </div>
     );
 
   return (
-    <main className="pe-screen td-root">
+    <div className="pe-screen td-root">
       <nav className="pe-crumbs" aria-label="Breadcrumb">
         <Link to="/">Home</Link>
         <span aria-hidden="true">›</span>
@@ -276,6 +281,6 @@ export default function ProductEditorScreen() {
         destructive
         onConfirm={remove}
       />
-    </main>
+    </div>
   );
 }
