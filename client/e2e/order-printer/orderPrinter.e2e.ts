@@ -1,6 +1,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { look, startOrdersShop, type OrdersShop } from '../orders/helpers';
+import { addProduct, openTill } from '../tender/helpers';
 
 interface TemplateRow {
   _id: string;
@@ -117,11 +118,8 @@ describe('order printer against the local cloud', () => {
     const list = await shop.call<{ templates: TemplateRow[] }>('/sellers/me/print-templates?type=receipt');
     expect(list.templates.filter((t) => t.is_default).map((t) => t.name)).toEqual(['Till roll']);
 
-    await page.goto(`${shop.cloud.url}/pos`);
-    await page.getByRole('button', { name: 'Sugar 1kg' }).waitFor({ timeout: 20_000 });
-    await page.getByRole('button', { name: 'Sugar 1kg', exact: true }).click();
-    await page.getByRole('dialog').getByRole('button', { name: /^Add/ }).click();
-    await page.getByRole('dialog').waitFor({ state: 'detached' });
+    await openTill(page, shop.cloud.url);
+    await addProduct(page, 'Sugar 1kg');
     await page.getByRole('button', { name: /^CHARGE/ }).click();
     const sheet = page.getByRole('dialog', { name: 'Take payment' });
     await sheet.getByRole('button', { name: /^Cash/ }).click();
