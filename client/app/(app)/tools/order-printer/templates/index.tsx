@@ -117,7 +117,12 @@ export default function PrintTemplatesScreen() {
                       Reset
                     </Button>
                   ) : null}
-                  <Button size="sm" disabled={busy !== null} onClick={() => void customize(t)}>
+                  <Button
+                    size="sm"
+                    data-customize={t.type}
+                    disabled={busy !== null}
+                    onClick={() => void customize(t)}
+                  >
                     {busy === t.key ? 'Opening…' : 'Customize'}
                   </Button>
                 </span>
@@ -130,8 +135,15 @@ export default function PrintTemplatesScreen() {
         open={resetting !== null}
         onOpenChange={(open) => {
           if (open) return;
+          const type = resetting?.type;
           setResetting(null);
-          resetButton.current?.focus();
+          // After a reset its button is gone; the row's "Customize" takes the focus instead.
+          window.requestAnimationFrame(() => {
+            const back = resetButton.current?.isConnected
+              ? resetButton.current
+              : document.querySelector<HTMLElement>(`[data-customize="${type ?? ''}"]`);
+            back?.focus();
+          });
         }}
         title="Reset template"
         message={
