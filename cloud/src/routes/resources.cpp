@@ -341,15 +341,7 @@ void add_resource_routes(App& app) {
                     }
                     return ok_status();
                   }});
-  add_group(app, {"/sellers/me/print-templates",
-                  "print_templates",
-                  "templates",
-                  signed_in(),
-                  settings,
-                  {},
-                  {},
-                  {"name"},
-                  {"type"}});
+  add_print_template_routes(app, settings);
   add_group(app, {"/sellers/me/locations",
                   "locations",
                   "locations",
