@@ -105,6 +105,8 @@ void add_customer_routes(App& app);
 void add_order_routes(App& app);
 void add_notification_routes(App& app);
 void add_resource_routes(App& app);
+void add_location_routes(App& app);
+void add_place_routes(App& app);
 void add_dev_routes(App& app);
 
 // The answer of a write that commits even when it reports an error (a wrong code counted).
