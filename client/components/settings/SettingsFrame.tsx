@@ -3,12 +3,14 @@
 // table lists the menu and guards the paths, so a typed address opens nothing the menu hides.
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { Link, Navigate, useLocation, useNavigate } from 'react-router-dom';
+import { authAPI, staffSessionSchema } from '../../services/api/auth';
 import { useAuthStore } from '../../stores/auth';
 import { useResponsive } from '../../stores/responsive';
 import { Icon } from '../shell/icons';
 import { useLogoutFlow } from '../shell/StoreMenu';
 import { fullName, signedInPerson, storeInitial, storeTitle, userInitial } from '../shell/account';
 import { Button, IconButton } from '../ui/Button';
+import { Spinner } from '../ui/Spinner';
 import {
   currentEntry,
   entryAllowed,
@@ -24,6 +26,37 @@ ensureSettingsStyles();
 
 export const APP_VERSION_LINE = 'Tendora Seller v1.0.0';
 const EXIT_MS = 280;
+
+/**
+ * A staff member's keys as the service holds them now: the owner may have changed them since this
+ * session opened, and the menu and the guarded paths must follow at once.
+ */
+function useFreshStaffKeys(): boolean {
+  const isStaff = useAuthStore((s) => s.isStaff);
+  const [checked, setChecked] = useState(false);
+  useEffect(() => {
+    if (!isStaff) return;
+    let live = true;
+    authAPI
+      .me()
+      .then(
+        (res) => {
+          const reply =
+            typeof res.data === 'object' && res.data !== null ? (res.data as Record<string, unknown>) : {};
+          const staff = staffSessionSchema.safeParse(reply.staff);
+          const store = useAuthStore.getState();
+          if (live && staff.success && store.isStaff) store.setStaff(staff.data);
+        },
+        // Offline the stored keys stand; a 401 ends the session through the client's own handler.
+        () => undefined,
+      )
+      .finally(() => live && setChecked(true));
+    return () => {
+      live = false;
+    };
+  }, [isStaff]);
+  return !isStaff || checked;
+}
 
 /** The permission check of the session, re-read whenever the signed-in records change. */
 export function useMay() {
@@ -233,6 +266,8 @@ export function SettingsFrame({ children }: { children: ReactNode }) {
   const { pathname } = useLocation();
   const { isDesktop } = useResponsive();
   const may = useMay();
+  const keysKnown = useFreshStaffKeys();
+  if (!keysKnown) return <Spinner label="Loading settings" />;
   if (isIndexPath(pathname)) {
     if (isDesktop) return <Navigate to={firstEntryPath(may)} replace />;
     return children;
