@@ -1,5 +1,6 @@
 // The notification centre's list and the bell's unread count, over the service's notifications group.
 import { create } from 'zustand';
+import { failureText } from '../services/api/http';
 import { notificationsAPI } from '../services/api/notifications';
 import { parseNotifications, type AppNotification } from '../services/notifications/record';
 
@@ -38,9 +39,6 @@ const initial = {
   error: null as string | null,
 };
 
-const messageOf = (err: unknown, fallback: string) =>
-  err instanceof Error && err.message ? err.message : fallback;
-
 export function createNotificationsStore(deps: NotificationsDeps) {
   // Bumped by reset, so replies of an ended session never fill the next one's store.
   let generation = 0;
@@ -60,7 +58,7 @@ export function createNotificationsStore(deps: NotificationsDeps) {
           hasMore: reply.items.length >= PAGE_SIZE,
         });
       } catch (err) {
-        if (mine === generation) set({ error: messageOf(err, 'Failed to load notifications') });
+        if (mine === generation) set({ error: failureText(err, 'Failed to load notifications') });
       } finally {
         if (mine === generation) set({ isLoading: false, isRefreshing: false });
       }

@@ -100,12 +100,23 @@ describe('start-up restoration', () => {
     expect(f.log).toEqual(['startSync']);
   });
 
+  it('opens at once while the profile check is still waiting for the service', async () => {
+    const f = fakes(stored(SHOP_A));
+    let answer: (v: { data: unknown }) => void = () => undefined;
+    f.deps.getProfile = () => new Promise((resolve) => (answer = resolve));
+    const store = createAuthStore(f.deps);
+    await store.getState().initialize();
+    expect(store.getState()).toMatchObject({ isReady: true, isAuthenticated: true });
+    answer({ data: { ...SHOP_A, store_name: 'Duka A Ltd' } });
+    await vi.waitFor(() => expect(store.getState().seller?.store_name).toBe('Duka A Ltd'));
+  });
+
   it('stores the fresh profile when the service answers', async () => {
     const f = fakes(stored(SHOP_A));
     f.deps.getProfile = async () => ({ data: { ...SHOP_A, store_name: 'Duka A Ltd' } });
     const store = createAuthStore(f.deps);
     await store.getState().initialize();
-    expect(store.getState().seller?.store_name).toBe('Duka A Ltd');
+    await vi.waitFor(() => expect(store.getState().seller?.store_name).toBe('Duka A Ltd'));
     expect(JSON.parse(f.storage.getItem('seller_data') ?? '{}')).toMatchObject({ store_name: 'Duka A Ltd' });
   });
 
@@ -117,6 +128,7 @@ describe('start-up restoration', () => {
     };
     const store = createAuthStore(f.deps);
     await store.getState().initialize();
+    await vi.waitFor(() => expect(store.getState().isAuthenticated).toBe(false));
     expect(store.getState()).toMatchObject({
       isReady: true,
       isAuthenticated: false,

@@ -161,6 +161,17 @@ export function createAuthStore(deps: SessionDeps) {
       return countQueued(deps.outboxSnapshot());
     }
 
+    async function checkProfile(mine: number): Promise<void> {
+      try {
+        const { data } = await deps.getProfile();
+        const fresh = sellerSchema.safeParse(data);
+        if (fresh.success && epoch === mine) get().setSeller(fresh.data);
+      } catch (err) {
+        // Anything but a 401 (no network, say) keeps the restored session: the shop opens offline.
+        if (isUnauthorized(err) && (ending !== null || epoch === mine)) await endExpired();
+      }
+    }
+
     return {
       ...signedOut,
       isLoading: false,
@@ -182,15 +193,9 @@ export function createAuthStore(deps: SessionDeps) {
 
           await claimShopData(seller.data._id, deps);
           startSync();
-
-          try {
-            const { data } = await deps.getProfile();
-            const fresh = sellerSchema.safeParse(data);
-            if (fresh.success && epoch === mine) get().setSeller(fresh.data);
-          } catch (err) {
-            // Anything but a 401 (no network, say) keeps the restored session: the shop opens offline.
-            if (isUnauthorized(err) && (ending !== null || epoch === mine)) await endExpired();
-          }
+          // The app opens from the stored seller at once; the profile check runs behind it.
+          set({ isReady: true });
+          void checkProfile(mine);
         } catch (err) {
           warn('Restoring the session failed', err);
         } finally {

@@ -9,6 +9,8 @@ export interface UnsavedEntry {
   ownerId: string;
   onSave: Action;
   onDiscard: Action;
+  /** What the shell says when leaving is refused, if the form has its own words for it. */
+  leaveMessage?: () => string | undefined;
 }
 
 export const LEGACY_OWNER = '__legacy__';
@@ -19,7 +21,11 @@ export interface UnsavedChangesState {
   isSaving: boolean;
   onSave: Action | null;
   onDiscard: Action | null;
-  setUnsaved(dirty: boolean, actions?: { onSave: Action; onDiscard: Action }, ownerId?: string): void;
+  setUnsaved(
+    dirty: boolean,
+    actions?: { onSave: Action; onDiscard: Action; leaveMessage?: () => string | undefined },
+    ownerId?: string,
+  ): void;
   release(ownerId: string): void;
   setSaving(flag: boolean): void;
   clear(): void;
@@ -81,6 +87,7 @@ export interface UnsavedChangesOptions {
   isDirty: boolean;
   onSave: Action;
   onDiscard: Action;
+  leaveMessage?: string;
 }
 
 /**
@@ -88,14 +95,14 @@ export interface UnsavedChangesOptions {
  * the form, and closing or reloading the page asks first. Leaving through the router is refused by the
  * shell while any entry is dirty.
  */
-export function useUnsavedChanges({ isDirty, onSave, onDiscard }: UnsavedChangesOptions): void {
+export function useUnsavedChanges({ isDirty, onSave, onDiscard, leaveMessage }: UnsavedChangesOptions): void {
   const [ownerId] = useState(entryId);
 
   // The latest actions, so a re-render with new closures does not re-register the entry.
-  const actions = useRef({ onSave, onDiscard });
+  const actions = useRef({ onSave, onDiscard, leaveMessage });
   useEffect(() => {
-    actions.current = { onSave, onDiscard };
-  }, [onSave, onDiscard]);
+    actions.current = { onSave, onDiscard, leaveMessage };
+  }, [onSave, onDiscard, leaveMessage]);
 
   useEffect(() => {
     const store = useUnsavedChangesStore.getState;
@@ -112,6 +119,7 @@ export function useUnsavedChanges({ isDirty, onSave, onDiscard }: UnsavedChanges
             }
           },
           onDiscard: () => actions.current.onDiscard(),
+          leaveMessage: () => actions.current.leaveMessage,
         },
         ownerId,
       );

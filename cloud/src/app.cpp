@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "body_encoding.hpp"
+#include "customer_figures.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sync_rules.hpp"
@@ -24,7 +25,9 @@ namespace fs = std::filesystem;
 // ---- small shared helpers ----
 
 json error_body(const Error& e) {
-  return {{"error", e.message}, {"message", e.message}, {"error_code", e.code}, {"code", e.code}};
+  json body = {{"error", e.message}, {"message", e.message}, {"error_code", e.code}, {"code", e.code}};
+  if (!e.existing_id.empty()) body["existing_id"] = e.existing_id;
+  return body;
 }
 
 Result<json> parse_json_body(const std::string& text) {
@@ -201,6 +204,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
     for (const auto& [shop, table] : changed)
       if (is_sync_table(table)) self->feed.publish(shop, table);
   };
+  app->store->after_write = keep_customer_figures;
   app->install_hooks();
   add_health_routes(*app);
   add_auth_routes(*app);
@@ -210,7 +214,10 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_customer_routes(*app);
   add_order_routes(*app);
   add_notification_routes(*app);
+  add_accounting_routes(*app);
   add_resource_routes(*app);
+  add_transfer_routes(*app);
+  add_price_list_routes(*app);
   add_dev_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
   app->server_.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {

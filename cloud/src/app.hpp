@@ -107,6 +107,9 @@ void add_notification_routes(App& app);
 void add_resource_routes(App& app);
 void add_location_routes(App& app);
 void add_place_routes(App& app);
+void add_accounting_routes(App& app);
+void add_transfer_routes(App& app);
+void add_price_list_routes(App& app);
 void add_dev_routes(App& app);
 
 // The answer of a write that commits even when it reports an error (a wrong code counted).

@@ -81,6 +81,7 @@ json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
     row = merge_row(stored->body, order, kServiceOwnedOrderFields);
   } else {
     row = std::move(order);
+    settle_order_times(row, now_ms());
     std::string uuid = text_of(row, "client_uuid");
     // A receipt key belongs to one shop: another shop's sale never takes over its receipt link.
     if (uuid.empty() || client_uuid_elsewhere(tx.db(), shop, uuid)) uuid = object_id();

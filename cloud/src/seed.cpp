@@ -11,6 +11,8 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
+#include "seed_finance.hpp"
+#include "seed_inventory.hpp"
 
 namespace tendora {
 namespace {
@@ -575,6 +577,8 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
     }
     seed_order_states(app, tx, shop, products, customers, cbd);
     seed_checkouts_and_notifications(tx, shop, products, customers);
+    seed_finance(tx, shop);
+    seed_inventory(tx, shop, products, customers, cbd, westlands);
     return true;
   });
   return std::pair{std::string(kOwnerEmail), password};

@@ -1,4 +1,5 @@
 // The customer book over HTTP: import, segments, personal data, credit, merge and export.
+#include "domain/crypto.hpp"
 #include "http_fixture.hpp"
 
 namespace tendora::test {
@@ -211,6 +212,40 @@ TEST_F(CustomersTest, EditsCheckTheKraPinAndExportFollowsTheList) {
   EXPECT_EQ(call("POST", "/api/v1/buyers/bulk", {{"ids", {id}}, {"action", "explode"}}, owner_).status, 400);
   const std::string viewer = staff_token(owner_, "viewer@duka.demo", {"view_customers"});
   EXPECT_EQ(call("POST", "/api/v1/buyers/bulk", {{"ids", {id}}, {"action", "delete"}}, viewer).status, 403);
+}
+
+TEST_F(CustomersTest, OneCustomerPerEmailOrPhoneAndARepeatedCreateIsTheSameCustomer) {
+  owner_ = demo_owner_token();
+  const std::string id = object_id();
+  const json body = {
+      {"_id", id}, {"first_name", "Wanjiru"}, {"email", "wanjiru@buyer.test"}, {"phone", "+254711000111"}};
+  auto first = call("POST", "/api/v1/buyers", body, owner_);
+  ASSERT_EQ(first.status, 201) << first.text;
+  EXPECT_EQ(first.body["_id"], id);
+  // The device's first answer was lost and it sends the same create again.
+  auto repeat = call("POST", "/api/v1/buyers", body, owner_);
+  EXPECT_EQ(repeat.status, 200) << repeat.text;
+  EXPECT_EQ(repeat.body["_id"], id);
+
+  struct Case {
+    json sent;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"first_name", "W"}, {"email", " WANJIRU@buyer.test"}}, "A customer with this email already exists: Wanjiru"},
+      {{{"first_name", "W"}, {"phone", "+254711000111 "}}, "A customer with this phone number already exists: Wanjiru"},
+  };
+  for (const auto& c : cases) {
+    auto twin = call("POST", "/api/v1/buyers", c.sent, owner_);
+    EXPECT_EQ(twin.status, 409) << c.sent.dump();
+    EXPECT_EQ(twin.body["error"], c.message);
+    EXPECT_EQ(twin.body["existing_id"], id);
+  }
+  const std::string other =
+      call("POST", "/api/v1/buyers", {{"first_name", "Baraka"}, {"email", "baraka@buyer.test"}}, owner_).body["_id"];
+  EXPECT_EQ(call("PATCH", "/api/v1/buyers/" + other, {{"email", "wanjiru@buyer.test"}}, owner_).status, 409);
+  EXPECT_EQ(call("PATCH", "/api/v1/buyers/" + id, {{"last_name", "Kamau"}}, owner_).status, 200);
+  EXPECT_EQ(find("wanjiru@buyer.test")["last_name"], "Kamau");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <regex>
 #include <set>
 
+#include "domain/clock.hpp"
 #include "domain/crypto.hpp"
+#include "domain/sync_rules.hpp"
 #include "http_fixture.hpp"
 
 namespace tendora::test {
@@ -100,7 +102,9 @@ TEST_F(SyncTest, PushMergesFieldsAndAnswersRepeatsWithDedup) {
   EXPECT_EQ(second[0]["status"], "ok");
   EXPECT_EQ(second[0]["server_row"]["title"], "Tea");
   EXPECT_EQ(second[0]["server_row"]["stock"], 3);
-  EXPECT_EQ(second[0]["server_row"]["updated_at"], "2031-05-05T10:00:00.001Z");
+  // The version stays within five minutes of the service's clock, not years ahead with the device.
+  const std::string v2 = second[0]["server_row"]["updated_at"];
+  EXPECT_LE(*parse_iso(v2), now_ms() + kMaxClockLeadMs);
 
   // A stale edit is merged and reported as a conflict with the service's row.
   auto stale = push(token, {{{"id", "m3"},
@@ -109,12 +113,18 @@ TEST_F(SyncTest, PushMergesFieldsAndAnswersRepeatsWithDedup) {
                              {"row", {{"_id", id}, {"price", 120}, {"updated_at", v1}}}}});
   EXPECT_EQ(stale[0]["status"], "conflict");
   EXPECT_EQ(stale[0]["server_row"]["price"], 120);
-  EXPECT_GT(stale[0]["server_row"]["updated_at"].get<std::string>(), "2031-05-05T10:00:00.001Z");
+  EXPECT_GT(stale[0]["server_row"]["updated_at"].get<std::string>(), v2);
+  EXPECT_LT(stale[0]["server_row"]["updated_at"].get<std::string>(), "2030");
 
   auto repeat =
       push(token, {{{"id", "m2"}, {"table", "products"}, {"op", "upsert"}, {"row", {{"_id", id}, {"stock", 99}}}}});
   EXPECT_EQ(repeat[0]["status"], "dedup");
   EXPECT_EQ(repeat[0]["server_row"]["stock"], 3);
+
+  auto untitled = push(
+      token, {{{"id", "m7"}, {"table", "products"}, {"op", "upsert"}, {"row", {{"_id", object_id()}, {"price", 5}}}}});
+  EXPECT_EQ(untitled[0]["status"], "rejected");
+  EXPECT_EQ(untitled[0]["reason"], "A product needs a title");
 
   auto bad = push(token, {{{"id", "m4"}, {"table", "products"}, {"op", "upsert"}, {"row", {{"_id", "x"}}}},
                           {{"id", "m5"}, {"table", "wallets"}, {"op", "upsert"}, {"row", {{"_id", id}}}},
@@ -135,8 +145,12 @@ TEST_F(SyncTest, OfflineOrderIsKeptNumberedFiscalisedAndTakesStockOnce) {
   const std::string token = register_owner("till@shop.test");
   const std::string product_id =
       call("POST", "/api/v1/products", {{"title", "Soap <b>"}, {"price", 50}, {"stock", 10}}, token).body["_id"];
+  const std::string buyer_id =
+      call("POST", "/api/v1/buyers", {{"first_name", "Amina"}, {"email", "amina@buyer.test"}}, token).body["_id"];
   const std::string order_id = object_id();
   const json order = {{"_id", order_id},
+                      {"customer", {{"_id", buyer_id}}},
+                      {"created_at", "2031-05-05T10:00:00.000Z"},  // the till's clock runs years ahead
                       {"order_number", "OFF-ABC123"},
                       {"client_uuid", "abc123-xyz"},
                       {"items",
@@ -156,6 +170,17 @@ TEST_F(SyncTest, OfflineOrderIsKeptNumberedFiscalisedAndTakesStockOnce) {
   EXPECT_EQ(r[0]["server_row"]["_id"], order_id);
   EXPECT_EQ(r[0]["server_row"]["client_uuid"], "abc123-xyz");
   EXPECT_EQ(r[0]["server_row"]["order_number"].get<std::string>().rfind("TND-", 0), 0u);
+  EXPECT_EQ(r[0]["server_row"]["time_of_supply"], "2031-05-05T10:00:00.000Z");
+  EXPECT_LT(r[0]["server_row"]["created_at"].get<std::string>(), "2030");
+
+  // The buyer's row carries the sale's figures, so a pull brings them to every device.
+  json buyer;
+  const json pulled = pull(token, "");
+  for (const auto& row : pulled["changes"]["customers"])
+    if (row["_id"] == buyer_id) buyer = row;
+  EXPECT_EQ(buyer["total_orders"], 1);
+  EXPECT_EQ(buyer["total_spent"], 15000);
+  EXPECT_EQ(buyer["last_order_at"], r[0]["server_row"]["created_at"]);
   EXPECT_EQ(r[0]["server_row"]["offline_number"], "OFF-ABC123");
   // The orders search finds the sale by either number.
   for (const std::string& q : {std::string("off-abc123"), r[0]["server_row"]["order_number"].get<std::string>()}) {

@@ -27,7 +27,7 @@ TEST(Clock, WritesTheFixedFormAndReadsDeviceForms) {
   for (const auto& c : cases) EXPECT_EQ(parse_iso(c.text), c.ms) << c.text;
 }
 
-TEST(UpdatedAt, IsLaterThanTheStoredAndThePushedVersion) {
+TEST(UpdatedAt, IsLaterThanTheStoredAndAPlausiblePushedVersion) {
   const int64_t now = 1709294400000;  // 2024-03-01T12:00:00.000Z
   struct Case {
     std::optional<std::string> stored, pushed;
@@ -36,11 +36,40 @@ TEST(UpdatedAt, IsLaterThanTheStoredAndThePushedVersion) {
   const Case cases[] = {
       {std::nullopt, std::nullopt, "2024-03-01T12:00:00.000Z"},
       {"2024-03-01T12:00:00.000Z", std::nullopt, "2024-03-01T12:00:00.001Z"},  // same millisecond
-      {std::nullopt, "2031-01-01T00:00:00.000Z", "2031-01-01T00:00:00.001Z"},  // device clock ahead
+      {std::nullopt, "2024-03-01T12:03:00.000Z", "2024-03-01T12:03:00.001Z"},  // device a little ahead
+      // A device years ahead moves the version no further than five minutes past now.
+      {std::nullopt, "2031-01-01T00:00:00.000Z", "2024-03-01T12:05:00.000Z"},
+      {"2024-03-01T12:05:00.000Z", "2031-01-01T00:00:00.000Z", "2024-03-01T12:05:00.001Z"},
       {"2030-06-01T00:00:00.000Z", "2024-01-01T00:00:00Z", "2030-06-01T00:00:00.001Z"},
       {std::nullopt, "not a time", "2024-03-01T12:00:00.000Z"},
   };
   for (const auto& c : cases) EXPECT_EQ(next_updated_at(now, c.stored, c.pushed), c.want);
+}
+
+TEST(OrderTimes, TheSaleTimeIsKeptAndAFutureCreationIsNow) {
+  const int64_t now = 1709294400000;  // 2024-03-01T12:00:00.000Z
+  struct Case {
+    json sent;
+    const char* created;
+    const char* supply;
+  };
+  const Case cases[] = {
+      {{{"created_at", "2024-03-01T11:00:00.000Z"}}, "2024-03-01T11:00:00.000Z", "2024-03-01T11:00:00.000Z"},
+      {{{"created_at", "2031-01-01T00:00:00.000Z"}}, "2024-03-01T12:00:00.000Z", "2031-01-01T00:00:00.000Z"},
+      {{{"created_at", "2031-01-01T00:00:00.000Z"}, {"time_of_supply", "2031-01-01T00:00:01.000Z"}},
+       "2024-03-01T12:00:00.000Z",
+       "2031-01-01T00:00:01.000Z"},
+      {{{"created_at", "soon"}}, "2024-03-01T12:00:00.000Z", "soon"},
+  };
+  for (const auto& c : cases) {
+    json order = c.sent;
+    settle_order_times(order, now);
+    EXPECT_EQ(order["created_at"], c.created) << c.sent.dump();
+    EXPECT_EQ(order["time_of_supply"], c.supply) << c.sent.dump();
+  }
+  json bare = json::object();
+  settle_order_times(bare, now);
+  EXPECT_FALSE(bare.contains("created_at"));  // put stamps it with the version
 }
 
 TEST(ChangeClock, PositionsRiseEvenWhenTheWallClockStandsStill) {
@@ -88,6 +117,13 @@ TEST(Verdict, ConflictOnlyWhenTheStoredRowMovedOn) {
   EXPECT_EQ(upsert_verdict(std::nullopt, {{"updated_at", "2024"}}), "ok");
   EXPECT_EQ(upsert_verdict("2024-03-01T12:00:00.000Z", {{"updated_at", "2024-03-01T12:00:00.000Z"}}), "ok");
   EXPECT_EQ(upsert_verdict("2024-03-01T12:00:00.001Z", {{"updated_at", "2024-03-01T12:00:00.000Z"}}), "conflict");
+}
+
+TEST(RowProblem, AProductNeedsATitle) {
+  EXPECT_EQ(row_problem("products", {{"title", "Tea"}}), std::nullopt);
+  for (const json& row : {json::object(), json{{"title", "  "}}, json{{"title", nullptr}}, json{{"title", 5}}})
+    EXPECT_EQ(row_problem("products", row), "A product needs a title") << row.dump();
+  EXPECT_EQ(row_problem("customers", json::object()), std::nullopt);
 }
 
 TEST(Mutation, OnlyWellFormedEntriesPass) {

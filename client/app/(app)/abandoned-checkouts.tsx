@@ -166,7 +166,8 @@ function AbandonedCheckoutsScreenBody() {
           const name = checkoutName(c);
           const phone = c.shipping_address?.phone;
           return (
-            <li key={c._id} className="ol-card" style={{ cursor: 'default' }}>
+            // On a phone the total and actions wrap under the name rather than run over it.
+            <li key={c._id} className="ol-card" style={{ cursor: 'default', flexWrap: 'wrap' }}>
               <input
                 type="checkbox"
                 aria-label={`Select ${name}`}
@@ -180,37 +181,50 @@ function AbandonedCheckoutsScreenBody() {
                   })
                 }
               />
-              <div className="ol-card-main">
-                <span className="ol-card-title">{name}</span>
+              <div className="ol-card-main" style={{ flex: '1 1 180px' }}>
+                <span className="ol-card-title" style={{ overflowWrap: 'anywhere' }}>
+                  {name}
+                </span>
                 <span className="ol-card-meta">
                   <span>{c.shipping_address?.email || c.customer?.email || ''}</span>
                   <span>{ageText(c.created_at, now)}</span>
                   <span>{c.recovery_email_sent ? 'Recovery sent' : 'Not sent'}</span>
                 </span>
               </div>
-              <strong>{money2(c.total, c.currency || 'KES')}</strong>
-              {phone ? (
+              <div
+                style={{
+                  display: 'flex',
+                  gap: 8,
+                  alignItems: 'center',
+                  flexWrap: 'wrap',
+                  justifyContent: 'flex-end',
+                  marginLeft: 'auto',
+                }}
+              >
+                <strong style={{ whiteSpace: 'nowrap' }}>{money2(c.total, c.currency || 'KES')}</strong>
+                {phone ? (
+                  <Button
+                    variant="secondary"
+                    size="sm"
+                    onClick={() => {
+                      if (!openExternal(whatsappUrl(phone, recoveryMessage(name))))
+                        failure('Could not open WhatsApp');
+                    }}
+                  >
+                    WhatsApp
+                  </Button>
+                ) : null}
                 <Button
                   variant="secondary"
                   size="sm"
-                  onClick={() => {
-                    if (!openExternal(whatsappUrl(phone, recoveryMessage(name))))
-                      failure('Could not open WhatsApp');
-                  }}
+                  aria-label={`Send recovery to ${name}`}
+                  disabled={c.recovery_email_sent === true}
+                  loading={sending.has(c._id)}
+                  onClick={() => void send(c)}
                 >
-                  WhatsApp
+                  {c.recovery_email_sent ? 'Sent' : 'Send recovery'}
                 </Button>
-              ) : null}
-              <Button
-                variant="secondary"
-                size="sm"
-                aria-label={`Send recovery to ${name}`}
-                disabled={c.recovery_email_sent === true}
-                loading={sending.has(c._id)}
-                onClick={() => void send(c)}
-              >
-                {c.recovery_email_sent ? 'Sent' : 'Send recovery'}
-              </Button>
+              </div>
             </li>
           );
         })}

@@ -74,12 +74,24 @@ function Row({ n, now, onPress }: { n: AppNotification; now: number; onPress: ()
   );
 }
 
+// Relative times ("5m ago") move on while the screen stays open.
+const NOW_TICK_MS = 30_000;
+
+function useNow(everyMs: number): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), everyMs);
+    return () => clearInterval(timer);
+  }, [everyMs]);
+  return now;
+}
+
 export default function NotificationsScreen() {
   const navigate = useNavigate();
   const { items, unreadCount, isLoading, isLoadingMore, hasMore, error } = useNotificationsStore();
   const [filter, setFilter] = useState<NotificationFilter>('all');
   const [search, setSearch] = useState('');
-  const [now] = useState(() => Date.now());
+  const now = useNow(NOW_TICK_MS);
 
   useEffect(() => {
     void useNotificationsStore.getState().refresh();
@@ -89,8 +101,9 @@ export default function NotificationsScreen() {
   const groups = useMemo(() => groupByDay(shown, now), [shown, now]);
   const figures = useMemo(() => figuresOf(items, now), [items, now]);
 
-  const press = async (n: AppNotification) => {
-    if (!n.is_read) await useNotificationsStore.getState().markRead([n._id]);
+  const press = (n: AppNotification) => {
+    // Opening never waits for the service: the mark is sent behind it.
+    if (!n.is_read) void useNotificationsStore.getState().markRead([n._id]);
     const target = n.action_url ? inAppPath(n.action_url) : null;
     if (target) void navigate(target);
   };
@@ -195,7 +208,7 @@ export default function NotificationsScreen() {
       <div style={{ marginTop: space[4] }}>
         {isLoading && items.length === 0 ? (
           <SkeletonText lines={6} />
-        ) : shown.length === 0 ? (
+        ) : error && items.length === 0 ? null : shown.length === 0 ? (
           empty === 'none' ? (
             <EmptyState title="No notifications yet">
               Order updates and payment activity will appear here as they happen.
@@ -229,7 +242,7 @@ export default function NotificationsScreen() {
               </h2>
               <ul className="td-list">
                 {g.items.map((n) => (
-                  <Row key={n._id} n={n} now={now} onPress={() => void press(n)} />
+                  <Row key={n._id} n={n} now={now} onPress={() => press(n)} />
                 ))}
               </ul>
             </section>

@@ -6,6 +6,7 @@ import {
   displayName,
   initials,
   isSubscribed,
+  listOrders,
   listSpent,
   locationOf,
   type SortField,
@@ -69,8 +70,6 @@ function SortHeader({
   );
 }
 
-const ordersText = (n: number) => `${n} ${n === 1 ? 'order' : 'orders'}`;
-
 export function CustomerRows(p: CustomerRowsProps) {
   return (
     <ListState
@@ -121,7 +120,7 @@ function Rows(p: CustomerRowsProps) {
               </a>
               <span className="ol-card-meta">
                 <span>{locationOf(c)}</span>
-                <span>{ordersText(c.total_orders ?? 0)}</span>
+                <span>{listOrders(c)}</span>
                 <span>{listSpent(c)}</span>
               </span>
               <span>
@@ -193,7 +192,7 @@ function Rows(p: CustomerRowsProps) {
                 <Subscription c={c} />
               </td>
               <td>{locationOf(c)}</td>
-              <td style={{ textAlign: 'right' }}>{ordersText(c.total_orders ?? 0)}</td>
+              <td style={{ textAlign: 'right' }}>{listOrders(c)}</td>
               <td style={{ textAlign: 'right' }}>{listSpent(c)}</td>
             </tr>
           ))}

@@ -1,5 +1,6 @@
 // The home tab: greeting, sales of a period with its trend, counts, attention cards, the setup guide,
-// quick actions and the newest orders. Everything is read from the service; nothing is stored.
+// quick actions and the newest orders. Read from the service; what it cannot answer comes from this
+// device's tables, marked as such, or shows a dash.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { orderAPI } from '../../services/api/orders';
@@ -18,9 +19,11 @@ import {
   type DashboardSeller,
   type Period,
   type SetupTask,
+  withDeviceFigures,
 } from '../../services/dashboard/model';
 import { copyText, shareStore, systemShare } from '../../services/dashboard/share';
 import { useStoreUrl } from '../../services/dashboard/storeUrl';
+import { hydrateAll, readTable } from '../../services/sync';
 import { useAuthStore } from '../../stores/auth';
 import { useResponsive } from '../../stores/responsive';
 import { SyncStatusPill } from '../sync/SyncStatusPill';
@@ -72,7 +75,15 @@ export function HomeDashboard() {
       dataOf(productAPI.listMine({ low_stock: true, status: 'active', limit: 1 })),
       dataOf(sellerAPI.getFinanceSummary()),
     ]);
-    setFigures((f) => applyReplies(f, { recent, pending, products, lowStock, finance }, sellerRef.current));
+    const replies = { recent, pending, products, lowStock, finance };
+    const unanswered = Object.values(replies).some((r) => r.status === 'rejected');
+    if (unanswered) await hydrateAll().catch(() => undefined);
+    setFigures((f) => {
+      const next = applyReplies(f, replies, sellerRef.current);
+      if (!unanswered) return { ...next, fromDevice: false };
+      const rows = (table: 'orders' | 'products') => readTable(table) as unknown as Record<string, unknown>[];
+      return withDeviceFigures(next, rows('orders'), rows('products'), new Date());
+    });
     setFirstLoad(false);
     setRefreshing(false);
   }, []);
@@ -159,6 +170,7 @@ export function HomeDashboard() {
             period={period}
             onPeriod={setPeriod}
             loading={firstLoad}
+            note={figures.fromDevice ? 'From this device · offline' : null}
           />
           <MetricStrip
             loading={firstLoad}
@@ -192,7 +204,8 @@ export function HomeDashboard() {
               { label: 'Share store', icon: '⤴', onPress: () => void share() },
             ]}
           />
-          {done < tasks.length ? (
+          {/* Without the product count the guide cannot tell what is done. */}
+          {figures.totalProducts !== null && done < tasks.length ? (
             <SetupGuide
               tasks={tasks}
               open={guideOpen}

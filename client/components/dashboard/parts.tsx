@@ -1,6 +1,7 @@
 // The home dashboard's cards.
 import type { ReactNode } from 'react';
 import { Badge } from '../ui/display';
+import { NETWORK_FAILURE } from '../../services/api/http';
 import { Button } from '../ui/Button';
 import { Card } from '../ui/display';
 import { Skeleton } from '../ui/display';
@@ -49,18 +50,24 @@ export function Sparkline({ values, height = 32 }: { values: readonly number[]; 
   );
 }
 
+// A figure nobody could tell us.
+const UNKNOWN = '—';
+
 export function SalesCard({
   amount,
   trend,
   period,
   onPeriod,
   loading,
+  note,
 }: {
-  amount: number;
+  amount: number | null;
   trend: number[];
   period: Period;
   onPeriod: (p: Period) => void;
   loading: boolean;
+  /** Where the figures came from, when not from the service. */
+  note?: string | null;
 }) {
   return (
     <Card
@@ -99,9 +106,14 @@ export function SalesCard({
           aria-label="Sales amount"
           style={{ margin: 0, fontSize: fontSizes[7], fontWeight: fontWeights.extrabold }}
         >
-          {formatSales(amount)}
+          {amount === null ? UNKNOWN : formatSales(amount)}
         </p>
       )}
+      {note ? (
+        <p style={{ margin: `${space[1]}px 0 0`, color: colors.textSubdued, fontSize: fontSizes[1] }}>
+          {note}
+        </p>
+      ) : null}
       <div style={{ marginTop: space[3] }}>
         <Sparkline values={trend} />
       </div>
@@ -113,7 +125,7 @@ export function MetricStrip({
   items,
   loading,
 }: {
-  items: { label: string; value: number }[];
+  items: { label: string; value: number | null }[];
   loading: boolean;
 }) {
   return (
@@ -135,7 +147,7 @@ export function MetricStrip({
             <Skeleton height={28} width="40%" />
           ) : (
             <div aria-label={m.label} style={{ fontSize: fontSizes[6], fontWeight: fontWeights.bold }}>
-              {m.value.toLocaleString('en-KE')}
+              {m.value === null ? UNKNOWN : m.value.toLocaleString('en-KE')}
             </div>
           )}
         </Card>
@@ -305,7 +317,7 @@ export function RecentOrders({
   onOpen,
   onViewAll,
 }: {
-  orders: Record<string, unknown>[];
+  orders: Record<string, unknown>[] | null;
   loading: boolean;
   onOpen: (id: string) => void;
   onViewAll: () => void;
@@ -324,6 +336,11 @@ export function RecentOrders({
           {[0, 1, 2].map((i) => (
             <Skeleton key={i} height={40} />
           ))}
+        </div>
+      ) : orders === null ? (
+        <div className="td-state">
+          <span className="td-state-title">{UNKNOWN}</span>
+          <span>{NETWORK_FAILURE}</span>
         </div>
       ) : orders.length === 0 ? (
         <div className="td-state">

@@ -36,7 +36,8 @@ function useUnsavedRouterGuard(): void {
   useEffect(() => {
     if (blocker.state !== 'blocked') return;
     blocker.reset();
-    toast('Save or discard your changes first', { tone: 'warning' });
+    const top = useUnsavedChangesStore.getState().entries.at(-1);
+    toast(top?.leaveMessage?.() ?? 'Save or discard your changes first', { tone: 'warning' });
   }, [blocker]);
 }
 

@@ -78,6 +78,34 @@ describe('home and notifications against the demo shop', () => {
     expect(await markAll.isDisabled()).toBe(true);
   });
 
+  it('opens a notification at once while the service is slow to mark it read', async () => {
+    tb = await openBrowser({ serviceHost: cloud.url, viewport: { width: 1280, height: 900 } });
+    await seedStorage(tb.page, cloud.url, {
+      auth_token: session.token,
+      seller_data: JSON.stringify(session.seller),
+    });
+    // The list shows the low-stock note unread, whatever earlier journeys did to it.
+    await tb.context.route('**/api/v1/sellers/me/notifications?**', async (route) => {
+      const reply = await route.fetch();
+      const body = (await reply.json()) as { items?: { title?: string; is_read?: boolean }[] };
+      for (const n of body.items ?? []) if (n.title === 'Low stock') n.is_read = false;
+      await route.fulfill({ response: reply, json: body });
+    });
+    let answer: () => void = () => {};
+    const held = new Promise<void>((resolve) => (answer = resolve));
+    let marked = false;
+    await tb.context.route('**/api/v1/sellers/me/notifications/mark-read', async (route) => {
+      marked = true;
+      await held;
+      await route.continue();
+    });
+    await tb.page.goto(`${cloud.url}/notifications`);
+    await tb.page.getByText('Low stock').first().click({ timeout: 15_000 });
+    await expect.poll(() => new URL(tb?.page.url() ?? '').pathname).toMatch(/^\/product\//);
+    await expect.poll(() => marked).toBe(true);
+    answer();
+  });
+
   it('saves a channel of one event and shows it again after a reload', async () => {
     const page = await open('/settings/notifications', 390);
     const orders = page.getByRole('region', { name: 'Orders' });

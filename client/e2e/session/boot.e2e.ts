@@ -73,25 +73,23 @@ describe('boot and session gate in a plain browser', () => {
     await expect.poll(() => new URL(tb?.page.url() ?? '').pathname, { timeout: 15_000 }).toBe('/pos');
   });
 
-  it('shows the black loader with the wordmark while it boots', async () => {
+  it('with the profile check stalled, home opens from the stored seller; a late 401 still signs out', async () => {
     tb = await openBrowser({ serviceHost: cloud.url });
     await seedStorage(tb.page, cloud.url, storedSession());
-    // Hold the profile check so the loader stays up long enough to look at.
-    let release: () => void = () => {};
-    const held = new Promise<void>((resolve) => (release = resolve));
+    let answer: () => void = () => {};
+    const held = new Promise<void>((resolve) => (answer = resolve));
     await tb.context.route('**/api/v1/sellers/me', async (route) => {
       await held;
-      await route.continue();
+      await route.fulfill({
+        status: 401,
+        contentType: 'application/json',
+        body: '{"error":"Session expired"}',
+      });
     });
     await tb.page.goto(`${cloud.url}/`);
-    const loader = tb.page.getByRole('progressbar', { name: 'Loading Tendora' });
-    await loader.waitFor({ timeout: 15_000 });
-    await expect
-      .poll(() => loader.evaluate((el) => getComputedStyle(el).backgroundColor))
-      .toBe('rgb(0, 0, 0)');
-    const wordmark = tb.page.getByRole('img', { name: 'Tendora' });
-    await expect.poll(() => wordmark.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(480);
-    release();
     await waitForHome(tb.page);
+    await tb.page.getByText(String(session.seller.store_name)).first().waitFor();
+    answer();
+    await expect.poll(() => new URL(tb?.page.url() ?? '').pathname).toBe('/login');
   });
 });

@@ -69,10 +69,23 @@ export function replyErrorText(data: unknown): string | null {
   return null;
 }
 
-/** What a screen shows for a failed call: the reply's `error`, else its `message`, else the screen's fallback. */
+export const NETWORK_FAILURE = "Can't reach the server. Check the connection.";
+
+/**
+ * What a screen shows for a failed call: the reply's `error`, else its `message`, else the screen's
+ * fallback; a request that got no answer says so plainly, never in the transport's words.
+ */
 export function errorMessage(err: unknown, fallback: string): string {
-  if (isApiError(err)) return (err.response && replyErrorText(err.response.data)) ?? fallback;
-  return fallback;
+  if (!isApiError(err)) return fallback;
+  if (!err.response)
+    return err.code === 'ERR_NETWORK' || err.code === 'ERR_TIMEOUT' ? NETWORK_FAILURE : fallback;
+  return replyErrorText(err.response.data) ?? fallback;
+}
+
+/** As errorMessage, but a failure on this device (not a request) shows its own message. */
+export function failureText(err: unknown, fallback: string): string {
+  if (isApiError(err)) return errorMessage(err, fallback);
+  return err instanceof Error && err.message ? err.message : fallback;
 }
 
 export interface ApiDeps {

@@ -1,5 +1,13 @@
 export { api, setOnUnauthorized } from './client';
-export { ApiError, errorMessage, isApiError, replyErrorText, OFFLINE_MODE_MESSAGE } from './http';
+export {
+  ApiError,
+  errorMessage,
+  failureText,
+  isApiError,
+  replyErrorText,
+  NETWORK_FAILURE,
+  OFFLINE_MODE_MESSAGE,
+} from './http';
 export type { ApiResponse, Query, RequestConfig } from './http';
 export { getBaseURL, getToken, SESSION_KEYS } from './session';
 export * from './auth';
@@ -25,3 +33,4 @@ export * from './staff';
 export * from './storage';
 export * from './notifications';
 export * from './search';
+export * from './accounting';

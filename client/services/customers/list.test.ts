@@ -4,10 +4,12 @@ import {
   exportFileName,
   exportPlan,
   filterCustomers,
+  offlineSegment,
   listQuery,
   sortCustomers,
   toggleSort,
   type ClientFilters,
+  type HistoryFilter,
 } from './list';
 
 const rows: Customer[] = [
@@ -70,6 +72,32 @@ describe('filterCustomers', () => {
     [{ subscription: 'subscribed', history: 'none' }, []],
   ])('%j', (f, expected) => {
     expect(ids(filterCustomers(rows, { ...none, ...f }))).toEqual(expected);
+  });
+});
+
+describe('rows saved on this device', () => {
+  // A row pulled before the service kept figures on it: its history is unknown, not "no orders".
+  const unknown: Customer = { _id: 'u', first_name: 'Unknown', marketing_consent: { email: true } };
+  const local = [...rows, unknown];
+
+  it.each<[HistoryFilter, string[]]>([
+    ['any', ['a', 'b', 'c', 'u']],
+    ['none', ['a']],
+    ['first_time', ['b']],
+  ])('history %s leaves out a row without its count', (history, expected) => {
+    expect(ids(filterCustomers(local, { ...none, history }))).toEqual(expected);
+  });
+
+  it.each<[string, string[] | null]>([
+    ['all', ['a', 'b', 'c', 'u']],
+    ['subscribed', ['b', 'c', 'u']],
+    ['first_time', ['b']],
+    ['returning', ['c']],
+    ['abandoned', null],
+    ['64b000000000000000000001', null],
+  ])('segment %s', (segment, expected) => {
+    const kept = offlineSegment(local, segment);
+    expect(kept === null ? null : ids(kept)).toEqual(expected);
   });
 });
 

@@ -68,7 +68,10 @@ export function clientFilterActive(f: ClientFilters): boolean {
   return f.subscription !== 'any' || f.history !== 'any' || f.search.trim() !== '';
 }
 
-function matchesHistory(orders: number, h: HistoryFilter): boolean {
+/** An order count the row does not carry matches no history filter but "any". */
+function matchesHistory(orders: number | undefined, h: HistoryFilter): boolean {
+  if (h === 'any') return true;
+  if (typeof orders !== 'number') return false;
   switch (h) {
     case 'none':
       return orders === 0;
@@ -92,7 +95,7 @@ export function filterCustomers(rows: readonly Customer[], f: ClientFilters): Cu
   return rows.filter((c) => {
     if (f.subscription === 'subscribed' && !isSubscribed(c)) return false;
     if (f.subscription === 'not_subscribed' && isSubscribed(c)) return false;
-    if (!matchesHistory(c.total_orders ?? 0, f.history)) return false;
+    if (!matchesHistory(c.total_orders, f.history)) return false;
     return matchesSearch(c, needle);
   });
 }
@@ -101,6 +104,26 @@ function sortKey(c: Customer, field: SortField): string | number {
   if (field === 'name') return displayName(c).toLowerCase();
   const v = c[field];
   return typeof v === 'number' ? v : String(v ?? '');
+}
+
+/**
+ * A built-in segment worked out over the rows saved on this device, from the figures each row carries
+ * (a row without them is left out); null for a segment only the service can tell.
+ */
+export function offlineSegment(rows: readonly Customer[], segmentId: string): Customer[] | null {
+  const count = (c: Customer) => (typeof c.total_orders === 'number' ? c.total_orders : null);
+  switch (segmentId) {
+    case 'all':
+      return [...rows];
+    case 'subscribed':
+      return rows.filter(isSubscribed);
+    case 'first_time':
+      return rows.filter((c) => count(c) === 1);
+    case 'returning':
+      return rows.filter((c) => (count(c) ?? 0) > 1);
+    default:
+      return null;
+  }
 }
 
 export function sortCustomers(rows: readonly Customer[], sort: SortState): Customer[] {

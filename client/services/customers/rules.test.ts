@@ -5,6 +5,7 @@ import {
   initials,
   isSubscribed,
   lastActiveAt,
+  listOrders,
   listSpent,
   locationOf,
   recency,
@@ -53,7 +54,14 @@ describe('amounts', () => {
   it('reads the list in cents and the page figures in shillings', () => {
     expect(listSpent({ total_spent: 1_234_567 })).toBe('KES 12,346');
     expect(listSpent({ total_spent: 49 })).toBe('KES 0');
-    expect(listSpent({})).toBe('KES 0');
+    // A row that does not carry its figures (saved on the device before they came) shows a dash.
+    expect(listSpent({})).toBe('—');
+    expect([3, 1, 0, undefined].map((n) => listOrders({ total_orders: n }))).toEqual([
+      '3 orders',
+      '1 order',
+      '0 orders',
+      '—',
+    ]);
     expect(statAmount(12_345.67)).toBe('KES 12,346');
     expect(statAmount(undefined)).toBe('KES 0');
   });

@@ -47,9 +47,17 @@ function wholeKes(shillings: number): string {
   return `KES ${Math.round(shillings).toLocaleString(MONEY_LOCALE, { maximumFractionDigits: 0 })}`;
 }
 
-/** The list's amount spent: `total_spent` is in cents there. */
+const known = (n: unknown): n is number => typeof n === 'number' && Number.isFinite(n);
+
+/** The list's amount spent: `total_spent` is in cents there; a row without it shows a dash. */
 export function listSpent(c: Pick<Customer, 'total_spent'>): string {
-  return wholeKes(finite(c.total_spent) / 100);
+  return known(c.total_spent) ? wholeKes(c.total_spent / 100) : NONE;
+}
+
+/** "3 orders", or a dash for a row that does not carry its count. */
+export function listOrders(c: Pick<Customer, 'total_orders'>): string {
+  if (!known(c.total_orders)) return NONE;
+  return `${c.total_orders} ${c.total_orders === 1 ? 'order' : 'orders'}`;
 }
 
 /** Figures of the customer page, which come in shillings. */

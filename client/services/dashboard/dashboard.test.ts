@@ -10,6 +10,7 @@ import {
   setupTasks,
   statusTone,
   trendSeries,
+  withDeviceFigures,
   type DashboardReplies,
 } from './model';
 import { isBareHost, storeUrlOf } from './storeUrl';
@@ -166,5 +167,36 @@ describe('store address', () => {
     expect(isBareHost('duka.co.ke')).toBe(true);
     expect(isBareHost('-bad.co.ke')).toBe(false);
     expect(isBareHost('localhost')).toBe(false);
+  });
+});
+
+describe('withDeviceFigures', () => {
+  const now = new Date(2024, 2, 10, 15, 0);
+  const at = (daysBack: number) => new Date(2024, 2, 10 - daysBack, 9, 0).toISOString();
+  const orders = [
+    { _id: 'a', status: 'delivered', total: 100, payment: { status: 'paid' }, created_at: at(0) },
+    { _id: 'b', status: 'pending', total: 40, payment: { status: 'pending' }, created_at: at(0) },
+    { _id: 'c', status: 'delivered', total: 250, payment: { status: 'paid' }, created_at: at(3) },
+    { _id: 'd', status: 'draft', total: 999, payment: { status: 'paid' }, created_at: at(0) },
+    { _id: 'e', status: 'cancelled', total: 999, payment: { status: 'paid' }, created_at: at(1) },
+  ];
+
+  it("fills what the service left unknown from the device's tables and says so", () => {
+    const next = withDeviceFigures(INITIAL_FIGURES, orders, [{ _id: 'p' }], now);
+    expect(next).toMatchObject({ totalOrders: 3, pendingOrders: 1, totalProducts: 1, fromDevice: true });
+    expect(periodAmount(next.sparkline, 'today')).toBe(100);
+    expect(periodAmount(next.sparkline, '7d')).toBe(350);
+    expect(next.recentOrders?.map((o) => o._id)).toEqual(['a', 'b', 'c']);
+    expect(next.lowStock).toBeNull();
+  });
+
+  it('keeps the figures the service gave and leaves what an empty table would tell unknown', () => {
+    const answered = { ...INITIAL_FIGURES, totalOrders: 150 };
+    const partly = withDeviceFigures(answered, orders, [], now);
+    expect(partly.totalOrders).toBe(150);
+    expect(partly.totalProducts).toBeNull(); // an empty table may not have been pulled yet
+    const blank = withDeviceFigures(INITIAL_FIGURES, [], [], now);
+    expect(blank).toEqual(INITIAL_FIGURES);
+    expect(periodAmount(blank.sparkline, 'today')).toBeNull();
   });
 });

@@ -12,16 +12,17 @@ export const PERIODS: readonly { value: Period; label: string }[] = [
 const finite = (values: readonly unknown[]) =>
   values.map((v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0));
 
-/** Today is the last day of the series, 7 days its last seven, 30 days all of it. */
-export function periodAmount(series: readonly number[], period: Period): number {
+/** Today is the last day of the series, 7 days its last seven, 30 days all of it; null when unknown. */
+export function periodAmount(series: readonly number[] | null, period: Period): number | null {
+  if (series === null) return null;
   const days = finite(series);
   if (period === 'today') return days.at(-1) ?? 0;
   const part = period === '7d' ? days.slice(-7) : days;
   return Math.round(part.reduce((a, b) => a + b, 0) * 100) / 100;
 }
 
-export function trendSeries(series: readonly number[], period: Period): number[] {
-  const days = finite(series);
+export function trendSeries(series: readonly number[] | null, period: Period): number[] {
+  const days = finite(series ?? []);
   return period === '30d' ? days : days.slice(-7);
 }
 
@@ -47,24 +48,28 @@ export interface DashboardSeller {
   payout_method?: unknown;
 }
 
+/** A null figure is one nobody could tell us: the screen shows a dash, never a zero. */
 export interface DashboardFigures {
-  totalOrders: number;
-  totalProducts: number;
-  pendingOrders: number;
-  lowStock: number;
-  sparkline: number[];
+  totalOrders: number | null;
+  totalProducts: number | null;
+  pendingOrders: number | null;
+  lowStock: number | null;
+  sparkline: number[] | null;
   payoutsConfigured: boolean;
-  recentOrders: Record<string, unknown>[];
+  recentOrders: Record<string, unknown>[] | null;
+  /** Some figures were worked out from this device's tables because the service did not answer. */
+  fromDevice: boolean;
 }
 
 export const INITIAL_FIGURES: DashboardFigures = {
-  totalOrders: 0,
-  totalProducts: 0,
-  pendingOrders: 0,
-  lowStock: 0,
-  sparkline: [],
+  totalOrders: null,
+  totalProducts: null,
+  pendingOrders: null,
+  lowStock: null,
+  sparkline: null,
   payoutsConfigured: true,
-  recentOrders: [],
+  recentOrders: null,
+  fromDevice: false,
 };
 
 type Rec = Record<string, unknown>;
@@ -110,6 +115,77 @@ export function applyReplies(
   return next;
 }
 
+export const SPARKLINE_DAYS = 30;
+const DAY_MS = 86_400_000;
+
+interface DeviceOrder {
+  status?: string;
+  cancelled?: boolean;
+  archived?: boolean;
+  total?: number;
+  created_at?: string;
+  time_of_supply?: string;
+  payment?: { status?: string };
+}
+
+const isActive = (o: DeviceOrder) =>
+  !o.archived && !o.cancelled && !['draft', 'archived', 'cancelled', 'canceled'].includes(o.status ?? '');
+
+const startOfDay = (ms: number) => {
+  const d = new Date(ms);
+  d.setHours(0, 0, 0, 0);
+  return d.getTime();
+};
+
+/**
+ * The figures this device can tell from its own tables, for those the service left unknown: paid sales
+ * per local day (today last), active orders, pending orders, products and the newest orders. An empty
+ * table may just not have been pulled yet: the figures it would give stay unknown.
+ */
+export function withDeviceFigures(
+  figures: DashboardFigures,
+  orders: readonly Rec[],
+  products: readonly Rec[],
+  now: Date,
+): DashboardFigures {
+  const next = { ...figures };
+  const active = (orders as readonly DeviceOrder[]).filter(isActive);
+  const timeOf = (o: DeviceOrder) => Date.parse(o.time_of_supply ?? o.created_at ?? '');
+  let used = false;
+  if (orders.length > 0 && next.sparkline === null) {
+    const today = startOfDay(now.getTime());
+    const days = new Array<number>(SPARKLINE_DAYS).fill(0);
+    for (const o of active) {
+      const at = timeOf(o);
+      if (o.payment?.status !== 'paid' || Number.isNaN(at)) continue;
+      const back = Math.round((today - startOfDay(at)) / DAY_MS);
+      const slot = SPARKLINE_DAYS - 1 - back;
+      if (back >= 0 && back < SPARKLINE_DAYS)
+        days[slot] = (days[slot] ?? 0) + (typeof o.total === 'number' ? o.total : 0);
+    }
+    next.sparkline = days.map((v) => Math.round(v * 100) / 100);
+    used = true;
+  }
+  if (orders.length > 0 && next.totalOrders === null) {
+    next.totalOrders = active.length;
+    used = true;
+  }
+  if (orders.length > 0 && next.pendingOrders === null) {
+    next.pendingOrders = active.filter((o) => o.status === 'pending').length;
+    used = true;
+  }
+  if (products.length > 0 && next.totalProducts === null) {
+    next.totalProducts = products.filter((p) => !p.deleted_at).length;
+    used = true;
+  }
+  if (orders.length > 0 && next.recentOrders === null) {
+    next.recentOrders = [...active].sort((a, b) => (timeOf(b) || 0) - (timeOf(a) || 0)).slice(0, 5) as Rec[];
+    used = true;
+  }
+  next.fromDevice = figures.fromDevice || used;
+  return next;
+}
+
 export interface AttentionCard {
   id: 'payment-setup' | 'pending' | 'low-stock' | 'payouts';
   title: string;
@@ -131,18 +207,18 @@ export function attentionCards(figures: DashboardFigures, seller: DashboardSelle
       tone: 'critical',
       href: '/settings/payments/payout',
     });
-  if (figures.pendingOrders > 0)
+  if ((figures.pendingOrders ?? 0) > 0)
     cards.push({
       id: 'pending',
-      title: `${plural(figures.pendingOrders, 'pending order')}`,
+      title: `${plural(figures.pendingOrders ?? 0, 'pending order')}`,
       subtitle: 'Tap to review and fulfill',
       tone: 'warning',
       href: '/orders',
     });
-  if (figures.lowStock > 0)
+  if ((figures.lowStock ?? 0) > 0)
     cards.push({
       id: 'low-stock',
-      title: `${plural(figures.lowStock, 'product')} low on stock`,
+      title: `${plural(figures.lowStock ?? 0, 'product')} low on stock`,
       subtitle: 'Restock before they sell out',
       tone: 'critical',
       href: '/products',
@@ -176,7 +252,7 @@ export function setupTasks(
       id: 'product',
       title: 'Add your first product',
       description: 'Add what you sell, with prices and photos, so you can sell it in the shop and online.',
-      done: figures.totalProducts > 0,
+      done: (figures.totalProducts ?? 0) > 0,
       href: '/product/add',
     },
     {

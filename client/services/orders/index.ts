@@ -9,3 +9,4 @@ export * from './timeline';
 export * from './links';
 export * from './detail';
 export * from './lists';
+export * from './offline';

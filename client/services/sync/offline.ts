@@ -251,7 +251,9 @@ export async function saveCustomerEditOffline(
 export async function createCustomerOffline(input: Record<string, unknown>): Promise<{ customerId: string }> {
   const email = typeof input.email === 'string' ? input.email.trim().toLowerCase() : '';
   if (!email) throw new Error('customer email is required');
-  const customerId = mintObjectIdHex();
+  // The id the screen made for its online request, so both ways make the same customer.
+  const given = typeof input._id === 'string' && /^[0-9a-f]{24}$/.test(input._id) ? input._id : null;
+  const customerId = given ?? mintObjectIdHex();
   const now = new Date().toISOString();
   await enqueueUpsert('customers', {
     ...keepFields(input, OFFLINE_CUSTOMER_FIELDS),

@@ -11,6 +11,7 @@ struct Error {
   int status = 500;
   std::string message;
   std::string code;
+  std::string existing_id;  // the record a conflict is with, for the caller to open
 };
 
 inline Error bad_request(std::string message, std::string code = "validation_failed") {
@@ -26,7 +27,7 @@ inline Error not_found(std::string message = "Not found", std::string code = "no
   return {404, std::move(message), std::move(code)};
 }
 inline Error conflict(std::string message, std::string code = "conflict") {
-  return {409, std::move(message), std::move(code)};
+  return {409, std::move(message), std::move(code), {}};
 }
 inline Error too_many(std::string message = "Too many attempts. Please wait and try again.",
                       std::string code = "rate_limited") {

@@ -119,6 +119,18 @@ bool rule_matches(const SegmentRule& r, const json& facts) {
 
 }  // namespace
 
+bool counts_as_order(const OrderFacts& o) {
+  return !o.cancelled && o.status != "draft" && o.status != "abandoned" && o.status != "cancelled" &&
+         o.status != "canceled";
+}
+
+void add_order(CustomerFigures& f, const OrderFacts& o) {
+  if (!counts_as_order(o)) return;
+  ++f.orders;
+  if (o.payment == "paid") f.spent_cents += std::llround(o.total * 100);
+  if (!f.last_order_ms || o.at > *f.last_order_ms) f.last_order_ms = o.at;
+}
+
 json customer_facts(const json& c, const CustomerFigures& f, int64_t now) {
   constexpr double kDay = 86400000.0;
   auto str = [&](const char* k) { return c.contains(k) && c[k].is_string() ? c[k].get<std::string>() : std::string(); };

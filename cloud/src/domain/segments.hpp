@@ -33,6 +33,17 @@ struct CustomerFigures {
 };
 json customer_facts(const json& customer, const CustomerFigures& figures, int64_t now_ms);
 
+// One of a customer's orders as the figures read it. Drafts, abandoned and cancelled orders
+// do not count; only paid ones add to the amount spent.
+struct OrderFacts {
+  std::string status, payment;
+  double total = 0;
+  int64_t at = 0;
+  bool cancelled = false;
+};
+bool counts_as_order(const OrderFacts& order);
+void add_order(CustomerFigures& figures, const OrderFacts& order);
+
 // Checks fields, operators and values; `{match, rules}` (rules may be empty).
 Result<SegmentFilter> parse_segment_filter(const json& filter);
 bool segment_matches(const SegmentFilter& filter, const json& facts);

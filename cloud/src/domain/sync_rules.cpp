@@ -14,16 +14,27 @@ bool is_sync_table(std::string_view table) {
 std::string next_updated_at(int64_t now, const std::optional<std::string>& stored,
                             const std::optional<std::string>& pushed) {
   int64_t at = now;
-  for (const auto* v : {&stored, &pushed}) {
-    if (!*v) continue;
-    if (auto ms = parse_iso(**v)) at = std::max(at, *ms + 1);
-  }
+  if (stored)
+    if (auto ms = parse_iso(*stored)) at = std::max(at, *ms + 1);
+  if (pushed)
+    if (auto ms = parse_iso(*pushed)) at = std::max(at, std::min(*ms + 1, now + kMaxClockLeadMs));
   std::string text = iso_ms(at);
   // A stored text that is not in the fixed form may still sort after ours; step past it.
   if (stored && *stored >= text) {
     if (auto ms = parse_iso(*stored)) text = iso_ms(*ms + 1);
   }
   return text;
+}
+
+void settle_order_times(json& order, int64_t now) {
+  if (!order.is_object()) return;
+  const auto created = order.find("created_at");
+  const bool has_created = created != order.end() && created->is_string();
+  const auto supply = order.find("time_of_supply");
+  if ((supply == order.end() || !supply->is_string()) && has_created) order["time_of_supply"] = *created;
+  if (!has_created) return;
+  const auto ms = parse_iso(order["created_at"].get<std::string>());
+  if (!ms || *ms > now) order["created_at"] = iso_ms(now);
 }
 
 std::string encode_cursor(const PullCursor& cursor) {
@@ -93,6 +104,16 @@ json merge_row(const json& stored, const json& sent, const std::vector<std::stri
     out[it.key()] = it.value();
   }
   return out;
+}
+
+std::optional<std::string> row_problem(std::string_view table, const json& row) {
+  if (table == "products") {
+    const auto title = row.find("title");
+    if (title == row.end() || !title->is_string() ||
+        title->get<std::string>().find_first_not_of(" \t\r\n") == std::string::npos)
+      return "A product needs a title";
+  }
+  return std::nullopt;
 }
 
 std::string upsert_verdict(const std::optional<std::string>& stored_updated_at, const json& sent) {

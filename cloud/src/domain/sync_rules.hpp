@@ -19,10 +19,19 @@ inline constexpr std::array<std::string_view, 7> kSyncTables = {"products",  "or
                                                                 "suppliers", "purchase_orders", "segments"};
 bool is_sync_table(std::string_view table);
 
+// How far past the service's wall clock a pushed time may move a row version. A device whose
+// clock runs years ahead would otherwise drag every later version of its rows with it.
+inline constexpr int64_t kMaxClockLeadMs = 5 * 60 * 1000;
+
 // A new row version, later than the stored version and the pushed row's own `updated_at`,
-// so a device clock running ahead never makes the service's answer look older.
+// so a device clock running a little ahead never makes the service's answer look older; a
+// pushed time counts only up to kMaxClockLeadMs past now.
 std::string next_updated_at(int64_t now_ms, const std::optional<std::string>& stored,
                             const std::optional<std::string>& pushed);
+
+// A new order from a device: the device's time of the sale is kept as `time_of_supply`
+// (as sent), while a `created_at` in the service's future becomes the service's now.
+void settle_order_times(json& order, int64_t now_ms);
 
 // Each write to a shop takes the next position on the shop's change clock. Positions are
 // unique and rise in commit order (writes are serialised), so "everything after position p"
@@ -61,6 +70,9 @@ Result<Mutation> parse_mutation(const json& entry);
 // Offline edits carry only some fields: the sent fields go over the stored row. Fields the
 // service owns keep their stored value once it has one.
 json merge_row(const json& stored, const json& sent, const std::vector<std::string_view>& service_owned = {});
+
+// Why a pushed row (merged over the stored one) cannot be kept, if it cannot.
+std::optional<std::string> row_problem(std::string_view table, const json& row);
 
 // `conflict` when the stored row moved on after the version the device started from.
 std::string upsert_verdict(const std::optional<std::string>& stored_updated_at, const json& sent);

@@ -5,6 +5,7 @@
 
 #include "app.hpp"
 #include "customer_erasure.hpp"
+#include "customer_identity.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/csv.hpp"
@@ -23,17 +24,7 @@ const Need kManage = any_of({"manage_customers"});
 
 const std::regex kKraPin("^[AP][0-9]{9}[A-Z]$");
 
-struct OrderLine {
-  std::string status, payment;
-  double total = 0;
-  int64_t at = 0;
-  bool cancelled = false;
-};
-
-bool counts_as_order(const OrderLine& o) {
-  return !o.cancelled && o.status != "draft" && o.status != "abandoned" && o.status != "cancelled" &&
-         o.status != "canceled";
-}
+using OrderLine = OrderFacts;
 
 // Everything the list, the segments and the export read: customers with their order figures.
 struct Book {
@@ -76,12 +67,7 @@ CustomerFigures figures_of(const Book& b, const json& c) {
   CustomerFigures f;
   const std::string id = text_of(c, "_id");
   if (auto it = b.orders.find(id); it != b.orders.end()) {
-    for (const auto& o : it->second) {
-      if (!counts_as_order(o)) continue;
-      ++f.orders;
-      if (o.payment == "paid") f.spent_cents += std::llround(o.total * 100);
-      if (!f.last_order_ms || o.at > *f.last_order_ms) f.last_order_ms = o.at;
-    }
+    for (const auto& o : it->second) add_order(f, o);
   }
   f.abandoned =
       b.abandoned.count(id) || (!text_of(c, "email").empty() && b.abandoned.count(lower(text_of(c, "email"))));
@@ -183,7 +169,7 @@ Selection selection_from_query(const Ctx& c) {
 }
 
 // The shared rules of a created or edited customer.
-Status check_customer(Ctx&, json& b, const Doc* stored) {
+Status check_customer(Ctx& c, json& b, const Doc* stored) {
   TRY_STATUS(check_customer_fields(b));
   // Store credit moves only through its ledger (the adjust action and its own permission).
   if (stored && stored->body.contains("store_credit"))
@@ -192,6 +178,13 @@ Status check_customer(Ctx&, json& b, const Doc* stored) {
     b.erase("store_credit");
   if (b.contains("email") && b["email"].is_string()) b["email"] = lower(trim(b["email"].get<std::string>()));
   if (b.contains("phone") && b["phone"].is_string()) b["phone"] = trim(b["phone"].get<std::string>());
+  // Only a new or changed address is checked, so customers kept twice before can still be edited.
+  const bool identity_changed = !stored || text_of(stored->body, "email") != text_of(b, "email") ||
+                                text_of(stored->body, "phone") != text_of(b, "phone");
+  const std::string own_id = stored ? text_of(stored->body, "_id") : "";
+  if (identity_changed)
+    if (auto twin = c.app.store->read([&](Db& db) { return duplicate_customer(db, c.shop(), own_id, b); }))
+      return *twin;
   if (b.contains("kra_pin")) {
     if (b["kra_pin"].is_null()) {
       b.erase("kra_pin");

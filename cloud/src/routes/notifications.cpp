@@ -5,6 +5,7 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
+#include "routes/accounting.hpp"
 #include "routes/records.hpp"
 
 namespace tendora {
@@ -382,25 +383,28 @@ void add_notification_routes(App& app) {
                   {"currency", "KES"}};
     });
   });
-  app.route(
-      "GET", "/api/v1/sellers/me/finance/summary", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
-        return c.app.store->read([&](Db& db) -> Result<json> {
-          const json series = daily_sales(db, c.shop(), 30);
-          double month = 0;
-          for (const auto& v : series) month += v.get<double>();
-          auto s = db.prepare(
-              "SELECT COUNT(*) FROM docs WHERE shop=?1 AND tbl='orders' AND deleted=0 AND created_at>=?2 AND "
-              "json_extract(body,'$.payment.status')='paid'");
-          s.bind(1, c.shop()).bind(2, iso_ms(now_ms() - 30 * kDayMs));
-          s.step();
-          const auto payout = get_doc(db, c.shop(), "payout_settings", c.shop());
-          const bool configured =
-              payout && !payout->deleted && !payout->body.value("payout_method", json(nullptr)).is_null();
-          const auto cents = std::llround(month * 100);
-          return json{{"currency", "KES"},      {"gross_sales_cents", cents}, {"balance_cents", cents},
-                      {"orders", s.integer(0)}, {"sparkline", series},        {"payout_method_configured", configured}};
-        });
-      });
+  app.route("GET", "/api/v1/sellers/me/finance/summary", {Gate::Session, accounting, false},
+            [](Ctx& c) -> Result<json> {
+              return c.app.store->read([&](Db& db) -> Result<json> {
+                const json series = daily_sales(db, c.shop(), 30);
+                double month = 0;
+                for (const auto& v : series) month += v.get<double>();
+                auto s = db.prepare(
+                    "SELECT COUNT(*) FROM docs WHERE shop=?1 AND tbl='orders' AND deleted=0 AND created_at>=?2 AND "
+                    "json_extract(body,'$.payment.status')='paid'");
+                s.bind(1, c.shop()).bind(2, iso_ms(now_ms() - 30 * kDayMs));
+                s.step();
+                const auto payout = get_doc(db, c.shop(), "payout_settings", c.shop());
+                const bool configured =
+                    payout && !payout->deleted && !payout->body.value("payout_method", json(nullptr)).is_null();
+                const auto cents = std::llround(month * 100);
+                json summary = {{"currency", "KES"},      {"gross_sales_cents", cents},
+                                {"balance_cents", cents}, {"orders", s.integer(0)},
+                                {"sparkline", series},    {"payout_method_configured", configured}};
+                add_settlement_figures(db, c.shop(), summary);
+                return summary;
+              });
+            });
 }
 
 }  // namespace tendora

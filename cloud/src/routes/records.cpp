@@ -45,6 +45,9 @@ Result<json> create_record(Ctx& c, const Group& g, json body) {
   std::string id = text_of(body, "_id");
   strip_service_fields(body);
   return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+    // A create sent again under the id the device made (its first answer was lost) is the same record.
+    if (auto same = is_object_id(id) ? tx.get(c.shop(), g.table, id) : std::nullopt; same && !same->deleted)
+      return same->body;
     if (!is_object_id(id) || tx.get(c.shop(), g.table, id)) id = object_id();
     if (g.check) TRY_STATUS(g.check(c, body, nullptr));
     c.status = 201;

@@ -94,39 +94,6 @@ void add_resource_routes(App& app) {
     return doc->body;
   });
   add_group(app, {"/suppliers", "suppliers", "suppliers", inventory, inventory, {}, {}, {"name", "email", "company"}});
-  app.route("GET", "/api/v1/transfers/locations/{id}/products", {Gate::Session, inventory, false},
-            [](Ctx& c) -> Result<json> {
-              ListQuery q;
-              q.limit = 1000;
-              q.search = trim(c.query("search"));
-              q.search_fields = {"title", "sku"};
-              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "products", q); });
-              json items = json::array();
-              for (const auto& p : page.rows) {
-                double available = 0;
-                for (const auto& e : p.value("inventory_locations", json::array()))
-                  if (e.is_object() && text_of(e, "location_id") == c.param("id"))
-                    available = e.value("available", 0.0);
-                items.push_back({{"_id", p["_id"]},
-                                 {"title", text_of(p, "title")},
-                                 {"sku", text_of(p, "sku")},
-                                 {"image", p.value("thumbnail", json(nullptr))},
-                                 {"available_at_location", available}});
-              }
-              return json{{"products", items}, {"items", items}, {"total", items.size()}};
-            });
-  add_action(app, "/transfers/{id}/send", "transfers", inventory, [](Ctx&, WriteTx&, json& b) {
-    b["sent_at"] = now_iso();
-    return set_status(b, "in_transit");
-  });
-  add_action(app, "/transfers/{id}/receive", "transfers", inventory, [](Ctx& c, WriteTx&, json& b) {
-    b["received_at"] = now_iso();
-    if (c.body.contains("line_items")) b["received_line_items"] = c.body["line_items"];
-    return set_status(b, "received");
-  });
-  add_group(app, {"/transfers", "transfers", "transfers", inventory, inventory, {}, {}, {"reference", "notes"}});
-  add_group(app,
-            {"/price-lists", "price_lists", "price_lists", signed_in(), inventory, {}, {}, {"name"}, {"is_active"}});
 
   // Promotions.
   auto voucher_check = [](Ctx& c, json& body, const Doc* stored) -> Status {
@@ -677,21 +644,6 @@ void add_resource_routes(App& app) {
               c.wrote_response = true;
               return json();
             });
-  app.route(
-      "GET", "/api/v1/sellers/me/transactions/export", {Gate::Session, accounting, false}, [](Ctx& c) -> Result<json> {
-        auto page = c.app.store->read([&](Db& db) {
-          ListQuery q;
-          q.limit = 100000;
-          return list_docs(db, c.shop(), "transactions", q);
-        });
-        std::string csv = "id,type,amount_cents,created_at\n";
-        for (const auto& t : page.rows)
-          csv += csv_cell(text_of(t, "_id")) + "," + csv_cell(text_of(t, "type")) + "," +
-                 std::to_string(t.value("amount_cents", int64_t{0})) + "," + csv_cell(text_of(t, "created_at")) + "\n";
-        c.res.set_content(csv, "text/csv; charset=utf-8");
-        c.wrote_response = true;
-        return json();
-      });
   add_group(app, {"/sellers/me/transactions",
                   "transactions",
                   "transactions",

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "app.hpp"
+#include "customer_identity.hpp"
 #include "domain/clock.hpp"
 #include "domain/order_push.hpp"
 #include "domain/sync_rules.hpp"
@@ -128,6 +129,9 @@ json apply_mutation(Ctx& c, const json& entry) {
       }
       if (m.table == "products")
         if (auto valid = check_product_fields(m.row); !valid) return reject(valid.error());
+      if (auto problem = row_problem(m.table, row)) return reject(bad_request(*problem));
+      if (m.table == "customers" && !exists)
+        if (auto twin = duplicate_customer(tx.db(), shop, m.row_id, row)) return reject(*twin);
       status = upsert_verdict(exists ? std::optional(stored->updated_at) : std::nullopt, m.row);
       server_row = tx.put(shop, m.table, m.row_id, row, pushed);
     }

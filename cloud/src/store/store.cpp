@@ -17,6 +17,8 @@ CREATE TABLE IF NOT EXISTS docs(shop TEXT NOT NULL, tbl TEXT NOT NULL, id TEXT N
   deleted INTEGER NOT NULL DEFAULT 0, body TEXT NOT NULL, PRIMARY KEY(shop, tbl, id)) WITHOUT ROWID;
 CREATE UNIQUE INDEX IF NOT EXISTS docs_by_stamp ON docs(shop, stamp);
 CREATE INDEX IF NOT EXISTS docs_by_created ON docs(shop, tbl, deleted, created_at);
+CREATE INDEX IF NOT EXISTS orders_by_customer ON docs(shop,
+  IFNULL(json_extract(body,'$.customer._id'), json_extract(body,'$.user_id'))) WHERE tbl='orders';
 CREATE TABLE IF NOT EXISTS mutations(shop TEXT NOT NULL, id TEXT NOT NULL, tbl TEXT NOT NULL,
   row_id TEXT NOT NULL, applied_at TEXT NOT NULL, PRIMARY KEY(shop, id)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS sales(shop TEXT NOT NULL, client_uuid TEXT NOT NULL, order_id TEXT NOT NULL,
@@ -165,7 +167,14 @@ json WriteTx::put(const std::string& shop, const std::string& table, const std::
   s.bind(6, body["created_at"].get<std::string>()).bind(7, body.dump());
   s.run();
   changed_.insert({shop, table});
+  wrote(shop, table, stored, body);
   return body;
+}
+
+void WriteTx::wrote(const std::string& shop, const std::string& table, const std::optional<Doc>& before,
+                    const json& after) {
+  if (!after_write_ || !*after_write_) return;
+  (*after_write_)(*this, shop, table, before && !before->deleted ? &before->body : nullptr, after);
 }
 
 json WriteTx::remove(const std::string& shop, const std::string& table, const std::string& id,
@@ -182,6 +191,7 @@ json WriteTx::remove(const std::string& shop, const std::string& table, const st
   s.bind(1, shop).bind(2, table).bind(3, id).bind(4, stamp).bind(5, at).bind(6, created).bind(7, tomb.dump());
   s.run();
   changed_.insert({shop, table});
+  wrote(shop, table, stored, tomb);
   return tomb;
 }
 

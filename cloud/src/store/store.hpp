@@ -45,9 +45,15 @@ ListPage list_docs(Db& db, const std::string& shop, const std::string& table, co
 bool is_field_name(std::string_view name);
 
 // One write transaction. Every put or remove takes a new position on the shop's change clock.
+class WriteTx;
+// Runs after each put or remove, inside the same transaction: `before` is the stored body (null
+// when there was none) and `after` the body written (a tombstone for a removal).
+using AfterWrite = std::function<void(WriteTx&, const std::string& shop, const std::string& table, const json* before,
+                                      const json& after)>;
+
 class WriteTx {
  public:
-  explicit WriteTx(Db& db) : db_(db) {}
+  explicit WriteTx(Db& db, const AfterWrite* after_write = nullptr) : db_(db), after_write_(after_write) {}
   Db& db() { return db_; }
   std::optional<Doc> get(const std::string& shop, const std::string& table, const std::string& id) {
     return get_doc(db_, shop, table, id);
@@ -64,7 +70,9 @@ class WriteTx {
 
  private:
   int64_t take_stamp(const std::string& shop);
+  void wrote(const std::string& shop, const std::string& table, const std::optional<Doc>& before, const json& after);
   Db& db_;
+  const AfterWrite* after_write_;
   std::set<std::pair<std::string, std::string>> changed_;  // (shop, table)
 };
 
@@ -89,7 +97,7 @@ class Store {
     auto out = [&] {
       std::lock_guard lock(write_mutex_);
       Transaction tx(*writer_);
-      WriteTx w(*writer_);
+      WriteTx w(*writer_, &after_write);
       auto r = f(w);
       if constexpr (requires { r.ok(); }) {
         if (!r.ok()) return r;
@@ -103,6 +111,8 @@ class Store {
   }
 
   std::function<void(const std::set<std::pair<std::string, std::string>>&)> on_change;
+  // Keeps figures derived from other rows (a customer's order totals) in step with each write.
+  AfterWrite after_write;
 
  private:
   struct Lease {

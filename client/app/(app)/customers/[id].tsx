@@ -56,6 +56,7 @@ type TabName = (typeof TABS)[number];
 
 const OFFLINE_TITLE = 'Saved offline';
 const OFFLINE_TEXT = "Customer changes will sync when you're back online.";
+const OFFLINE_ORDERS = "Orders show when you're back online.";
 
 const pageDeps: CustomerPageDeps = {
   get: (id) => customerAPI.get(pathId(id)),
@@ -129,7 +130,9 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
   ]
     .filter(Boolean)
     .join('  ·  ');
-  const noOrders = (stats?.total_orders ?? customer.total_orders ?? 0) === 0;
+  // Only a count someone knows makes a customer "New"; offline the row may carry none.
+  const orderCount = stats?.total_orders ?? customer.total_orders;
+  const noOrders = orderCount === 0;
 
   function chooseTab(next: string) {
     const t = tabFrom(next);
@@ -215,7 +218,10 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
       ) : null}
       <section className="ol-stack" aria-label="Recent orders">
         <h3 className="ol-section-title">Recent orders</h3>
-        <OrderList orders={orders.slice(0, 5)} empty="No orders yet." />
+        <OrderList
+          orders={orders.slice(0, 5)}
+          empty={state.fromCache && orderCount !== 0 ? OFFLINE_ORDERS : 'No orders yet.'}
+        />
       </section>
     </div>
   );

@@ -15,7 +15,7 @@ import {
 } from '../../../components';
 import { ensureCustomerStyles, useCustomerRights } from '../../../components/customers';
 import { failure, notice } from '../../../components/orders';
-import { customerAPI, errorMessage } from '../../../services/api';
+import { customerAPI, errorMessage, isApiError } from '../../../services/api';
 import {
   customerOf,
   EMPTY_NEW_CUSTOMER,
@@ -24,12 +24,18 @@ import {
   pathId,
   type NewCustomerForm,
 } from '../../../services/customers';
-import { createCustomerOffline, isNetworkError, notify } from '../../../services/sync';
+import { createCustomerOffline, isNetworkError, mintObjectIdHex, notify } from '../../../services/sync';
 
 ensureCustomerStyles();
 
 const OFFLINE_TITLE = 'Customer saved offline';
 const OFFLINE_TEXT = "They'll sync to the server when you're back online.";
+
+function existingCustomerOf(err: unknown): string | null {
+  if (!isApiError(err) || err.response?.status !== 409) return null;
+  const id = (err.response.data as { existing_id?: unknown } | null)?.existing_id;
+  return typeof id === 'string' && id ? id : null;
+}
 
 export default function NewCustomerScreen() {
   const { canView } = useCustomerRights();
@@ -42,6 +48,10 @@ function NewCustomerFormView() {
   const [form, setForm] = useState<NewCustomerForm>(EMPTY_NEW_CUSTOMER);
   const [errors, setErrors] = useState<{ email?: string; kra_pin?: string }>({});
   const [failureText, setFailureText] = useState<string | null>(null);
+  // The customer the service already keeps under the same e-mail or phone.
+  const [existingId, setExistingId] = useState<string | null>(null);
+  // One id for this form's customer, sent online and kept offline, so a repeat is the same customer.
+  const [customerId] = useState(mintObjectIdHex);
   const [saving, setSaving] = useState(false);
   const set =
     <K extends keyof NewCustomerForm>(key: K) =>
@@ -56,9 +66,11 @@ function NewCustomerFormView() {
     }
     setErrors({});
     setFailureText(null);
+    setExistingId(null);
     setSaving(true);
+    const record = { ...built.record, _id: customerId };
     try {
-      const { data } = await customerAPI.create(built.record);
+      const { data } = await customerAPI.create(record);
       const id = customerOf(data)?._id;
       if (id && form.send_invite) {
         try {
@@ -75,14 +87,17 @@ function NewCustomerFormView() {
     } catch (err) {
       if (isNetworkError(err)) {
         try {
-          await createCustomerOffline(built.record);
+          await createCustomerOffline(record);
           notice(OFFLINE_TITLE, OFFLINE_TEXT, 'info');
           void notify(OFFLINE_TITLE, OFFLINE_TEXT);
           navigate('/customers', { replace: true });
         } catch (queueErr) {
           setFailureText(queueErr instanceof Error ? queueErr.message : 'Failed to save customer');
         }
-      } else setFailureText(errorMessage(err, 'Failed to save customer'));
+      } else {
+        setFailureText(errorMessage(err, 'Failed to save customer'));
+        setExistingId(existingCustomerOf(err));
+      }
     } finally {
       setSaving(false);
     }
@@ -221,7 +236,23 @@ function NewCustomerFormView() {
           />
         </Card>
 
-        {failureText ? <Notice tone="critical">{failureText}</Notice> : null}
+        {failureText ? (
+          <Notice tone="critical">
+            {failureText}
+            {existingId ? (
+              <>
+                {' '}
+                <Button
+                  variant="plain"
+                  size="sm"
+                  onClick={() => navigate(`/customers/${encodeURIComponent(existingId)}`)}
+                >
+                  Open customer
+                </Button>
+              </>
+            ) : null}
+          </Notice>
+        ) : null}
         <div style={{ display: 'flex', justifyContent: 'flex-end', gap: space[2] }}>
           <Button variant="secondary" onClick={() => navigate('/customers')} disabled={saving}>
             Cancel

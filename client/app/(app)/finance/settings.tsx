@@ -1,5 +1,6 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { Navigate } from 'react-router-dom';
 
+// The expenses settings live on the register itself (the books start date).
 export default function FinanceSettingsScreen() {
-  return <Placeholder title="Finance settings" />;
+  return <Navigate to="/finance/expenses" replace />;
 }

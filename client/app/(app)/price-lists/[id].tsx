@@ -1,5 +1,7 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { useParams } from 'react-router-dom';
+import { PriceListEditor } from './components/PriceListEditor';
 
 export default function PriceListScreen() {
-  return <Placeholder title="Price list" />;
+  const { id = '' } = useParams();
+  return <PriceListEditor key={id} id={id} />;
 }

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { PriceListEditor } from './components/PriceListEditor';
 
 export default function NewPriceListScreen() {
-  return <Placeholder title="New price list" />;
+  return <PriceListEditor id={null} />;
 }

@@ -13,7 +13,7 @@ import {
   SkeletonText,
   toast,
 } from '../../../components';
-import { errorMessage, productAPI, replyErrorText } from '../../../services/api';
+import { errorMessage, failureText, productAPI, replyErrorText } from '../../../services/api';
 import { notify } from '../../../services/host/notify';
 import { formFromProduct, statusBadge } from '../../../services/products';
 import type { Product } from '../../../services/records';
@@ -132,7 +132,12 @@ export default function ProductEditorScreen() {
         editor.setError(errorMessage(err, 'Failed to delete product'));
         throw err;
       }
-      await deleteProductOffline(id);
+      try {
+        await deleteProductOffline(id);
+      } catch (queueErr) {
+        editor.setError(failureText(queueErr, 'Failed to delete product'));
+        throw queueErr;
+      }
       const text = "The product will be removed from the server when you're back online.";
       void notify('Deleted offline', text);
       toast('Deleted offline', { description: text, tone: 'info' });

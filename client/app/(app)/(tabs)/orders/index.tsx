@@ -37,6 +37,7 @@ import {
   listPage,
   listParams,
   nextSortField,
+  offlineOrders,
   ORDER_FILTERS,
   orderMetrics,
   ordersCsv,
@@ -50,7 +51,7 @@ import {
   type TabQuery,
 } from '../../../../services/orders';
 import type { Order } from '../../../../services/records';
-import { cachedOrders, hydrateAll } from '../../../../services/sync';
+import { hydrateAll, readTable } from '../../../../services/sync';
 import { useResponsive } from '../../../../stores/responsive';
 import { ExportPanel } from './components/ExportPanel';
 import { OrderRows } from './components/OrderRows';
@@ -91,7 +92,7 @@ function OrdersScreenBody() {
   const fallback = useCallback(async () => {
     if (!cacheServes(query)) return null;
     await hydrateAll();
-    return cachedOrders(query.filter);
+    return offlineOrders(readTable('orders'), query.filter);
   }, [query]);
   const list = usePagedList<Order>(fetchPage, fallback);
   const { load } = list;

@@ -80,7 +80,7 @@ describe('useCustomerPage', () => {
       'KRA PIN looks wrong - expected e.g. P051234567X',
     ],
     [refused({ message: 'Phone is taken' }), 'Phone is taken'],
-    [refused(null), 'Request failed with status code 400'],
+    [refused(null), "Couldn't save. Please try again."],
     [new Error(''), "Couldn't save. Please try again."],
   ])('reports a refused save and queues nothing (%#)', async (err, text) => {
     const deps = fakeDeps({ update: vi.fn().mockRejectedValue(err) });

@@ -1,7 +1,7 @@
 // A customer's page: the load with its local fallback, and the one routine every edit goes through.
 // I/O comes in by injection so the fallbacks are tested against fakes.
 import { useCallback, useEffect, useState } from 'react';
-import { errorMessage, isApiError, replyErrorText } from '../../../../services/api/http';
+import { errorMessage, failureText } from '../../../../services/api/http';
 import { customerOf, customerPage, type CustomerPage } from '../../../../services/customers';
 import type { Customer } from '../../../../services/records';
 
@@ -37,11 +37,7 @@ interface Loaded {
 
 export const SAVE_FALLBACK = "Couldn't save. Please try again.";
 
-function saveError(err: unknown): string {
-  if (isApiError(err) && err.response)
-    return replyErrorText(err.response.data) ?? (err.message || SAVE_FALLBACK);
-  return err instanceof Error && err.message ? err.message : SAVE_FALLBACK;
-}
+const saveError = (err: unknown): string => failureText(err, SAVE_FALLBACK);
 
 /** `deps` should keep its identity between renders, or every render loads again. */
 export function useCustomerPage(deps: CustomerPageDeps, id: string): CustomerPageState {

@@ -215,6 +215,7 @@ export function FulfillmentCard({ order }: { order: Order }) {
 }
 
 export function NotesCard({ order, onPost }: { order: Order; onPost: (note: string) => Promise<boolean> }) {
+  const added = (order.internal_notes ?? []).filter((n) => typeof n.message === 'string' && n.message);
   const [open, setOpen] = useState(false);
   const [text, setText] = useState('');
   const [busy, setBusy] = useState(false);
@@ -240,13 +241,25 @@ export function NotesCard({ order, onPost }: { order: Order; onPost: (note: stri
         )
       }
     >
-      {order.notes ? (
-        <p style={{ margin: 0, whiteSpace: 'pre-wrap' }}>{order.notes}</p>
-      ) : (
+      {order.notes ? <p style={{ margin: 0, whiteSpace: 'pre-wrap' }}>{order.notes}</p> : null}
+      {/* Notes added here are kept as a list beside the order's own note. */}
+      {added.length ? (
+        <ul className="ol-stack" style={{ listStyle: 'none', margin: 0, padding: 0 }} aria-label="Notes">
+          {added.map((n, i) => (
+            <li key={`${n.created_at ?? ''}-${i}`}>
+              <p style={{ margin: 0, whiteSpace: 'pre-wrap' }}>{n.message}</p>
+              <span className="ol-subdued">
+                {[n.actor_name, shortDateTime(n.created_at)].filter(Boolean).join(' · ')}
+              </span>
+            </li>
+          ))}
+        </ul>
+      ) : null}
+      {!order.notes && !added.length ? (
         <p className="ol-subdued" style={{ margin: 0 }}>
           No notes yet
         </p>
-      )}
+      ) : null}
       {open ? (
         <div className="ol-stack" style={{ marginTop: 8 }}>
           <TextField
@@ -392,6 +405,13 @@ export function DetailsCard({ order }: { order: Order }) {
         <dd>{order.status || '—'}</dd>
         <dt>Placed</dt>
         <dd>{longDateTime(order.created_at) || '—'}</dd>
+        {/* The till's own time of the sale, kept as it sent it even when its clock was wrong. */}
+        {order.time_of_supply && order.time_of_supply !== order.created_at ? (
+          <>
+            <dt>Time of supply</dt>
+            <dd>{longDateTime(order.time_of_supply) || order.time_of_supply}</dd>
+          </>
+        ) : null}
         <dt>Updated</dt>
         <dd>{longDateTime(order.updated_at) || '—'}</dd>
       </dl>

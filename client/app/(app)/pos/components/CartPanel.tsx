@@ -1,7 +1,7 @@
 // The cart: lines, customer, discount and note (or the voucher block in kiosk mode), totals, the
 // per-method preview and the charge button.
 import { useEffect, useRef, useState } from 'react';
-import { errorMessage, isApiError } from '../../../../services/api/http';
+import { failureText } from '../../../../services/api/http';
 import { posAPI } from '../../../../services/api/pos';
 import {
   NO_DISCOUNT,
@@ -141,10 +141,7 @@ function DiscountField({
   );
 }
 
-function voucherError(err: unknown, fallback: string): string {
-  if (isApiError(err) && err.response) return errorMessage(err, err.message || fallback);
-  return err instanceof Error && err.message ? err.message : fallback;
-}
+const voucherError = (err: unknown, fallback: string): string => failureText(err, fallback);
 
 function VoucherBlock({
   discount,

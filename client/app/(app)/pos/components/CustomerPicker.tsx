@@ -3,9 +3,14 @@
 import { useMemo, useState } from 'react';
 import { Button, Sheet } from '../../../../components';
 import { customerAPI } from '../../../../services/api/customers';
-import { isApiError, replyErrorText } from '../../../../services/api/http';
+import { failureText, isApiError } from '../../../../services/api/http';
 import type { Customer } from '../../../../services/records';
-import { createCustomerOffline, isNetworkError, useSyncedTable } from '../../../../services/sync';
+import {
+  createCustomerOffline,
+  isNetworkError,
+  mintObjectIdHex,
+  useSyncedTable,
+} from '../../../../services/sync';
 import { customerDisplayName, saleCustomerOf, type SaleCustomer } from '../../../../services/till/cart';
 import {
   CUSTOMERS_TAB_CAP,
@@ -57,19 +62,20 @@ function CustomerRows({
   );
 }
 
-function failureText(err: unknown): string {
+function saveFailure(err: unknown): string {
   if (isApiError(err) && err.response) {
     const data = err.response.data as { message?: unknown } | null;
     if (typeof data?.message === 'string' && data.message) return data.message;
-    return replyErrorText(data) ?? err.message ?? 'Could not save customer';
   }
-  return err instanceof Error && err.message ? err.message : 'Could not save customer';
+  return failureText(err, 'Could not save customer');
 }
 
 function NewCustomer({ initial, onSaved }: { initial: NewCustomerForm; onSaved: (c: SaleCustomer) => void }) {
   const [form, setForm] = useState(initial);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // Sent online and kept offline alike, so a create whose answer was lost is not made twice.
+  const [customerId] = useState(mintObjectIdHex);
   const field = (key: keyof NewCustomerForm, label: string, transform: (v: string) => string = (v) => v) => (
     <label className="pos-dialog-stack" style={{ gap: 2 }}>
       <span className="pos-field-label">{label}</span>
@@ -97,17 +103,17 @@ function NewCustomer({ initial, onSaved }: { initial: NewCustomerForm; onSaved: 
       onSaved(c);
     };
     try {
-      const reply = await customerAPI.create(checked.body);
+      const reply = await customerAPI.create({ ...checked.body, _id: customerId });
       attach(createdCustomerId(reply.data));
     } catch (err) {
       if (isNetworkError(err)) {
         try {
-          attach((await createCustomerOffline(checked.body)).customerId);
+          attach((await createCustomerOffline({ ...checked.body, _id: customerId })).customerId);
         } catch (offlineErr) {
-          setError(failureText(offlineErr));
+          setError(saveFailure(offlineErr));
         }
       } else {
-        setError(failureText(err));
+        setError(saveFailure(err));
       }
     } finally {
       setBusy(false);

@@ -12,7 +12,7 @@ import {
   type ImageItem,
   type WeightUnit,
 } from '../../../../services/products';
-import { serviceHost } from '../../../../services/config';
+import { useStoreUrl } from '../../../../services/dashboard/storeUrl';
 import type { ProductEditor } from '../lib/useProductEditor';
 import { DescriptionEditor } from './DescriptionEditor';
 import { InventoryCard } from './InventoryCard';
@@ -33,6 +33,8 @@ const SEO_DESCRIPTION_MAX = 160;
 
 export function ProductFormView({ editor, mode, productId, onPickImages, pickErrors }: ProductFormViewProps) {
   const { form, update } = editor;
+  // Search engines list the product under the shop's own storefront, not the service's address.
+  const storeUrl = useStoreUrl();
   const off = discountPercent(form.compareAt, form.price);
   const [seoOpen, setSeoOpen] = useState(form.seoTitle !== '' || form.seoDescription !== '');
   const on = form.channels.length;
@@ -144,7 +146,9 @@ export function ProductFormView({ editor, mode, productId, onPickImages, pickErr
           <div className="pe-stack">
             <div className="pe-seo-preview" aria-label="Search engine preview">
               <span className="pe-seo-title">{form.seoTitle || form.title || 'Product title'}</span>
-              <span className="pe-seo-url">{seoPreviewUrl(serviceHost(), form.title)}</span>
+              <span className="pe-seo-url">
+                {seoPreviewUrl(storeUrl ? `https://${storeUrl}` : '', form.title)}
+              </span>
               <span className="pe-hint">
                 {form.seoDescription || descriptionText(form.description).slice(0, SEO_DESCRIPTION_MAX)}
               </span>

@@ -20,6 +20,7 @@ vi.mock('../../../../services/api', async () => {
   const empty = () => Promise.resolve({ data: [] });
   return {
     errorMessage: http.errorMessage,
+    failureText: http.failureText,
     categoryAPI: { list: empty },
     collectionAPI: { list: empty, get: empty, update: empty },
     sellerAPI: { getLocations: empty },
@@ -99,6 +100,16 @@ describe('saving an edit', () => {
     act(() => result.current.discard());
     expect(result.current.form.price).toBe('175');
     expect(result.current.form.vendor).toBe('');
+  });
+
+  it('offline, shows why the device could not keep the edit and leaves it unsaved', async () => {
+    api.update.mockRejectedValue(offline());
+    api.queue.mockRejectedValue(new Error("This device's storage is full."));
+    const { result } = editorWith(() => ({ price: '175' }));
+    await act(() => result.current.save());
+    expect(result.current.error).toBe("This device's storage is full.");
+    expect(result.current.notice).toBeNull();
+    expect(result.current.dirty).toBe(true);
   });
 
   it("shows the service's refusal and queues nothing", async () => {

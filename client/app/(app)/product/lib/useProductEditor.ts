@@ -2,7 +2,14 @@
 // services/products; this hook runs the requests in their order and keeps the snapshot.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from '../../../../components';
-import { categoryAPI, collectionAPI, errorMessage, productAPI, sellerAPI } from '../../../../services/api';
+import {
+  categoryAPI,
+  collectionAPI,
+  errorMessage,
+  failureText,
+  productAPI,
+  sellerAPI,
+} from '../../../../services/api';
 import { notify } from '../../../../services/host/notify';
 import {
   buildAddPayload,
@@ -152,7 +159,13 @@ export function useProductEditor(mode: 'edit' | 'add', productId?: string) {
       const split = splitOfflineChanges(working, snapshot, payload);
       const told = offlineNotice(split);
       if (split.queued.length > 0) {
-        await saveProductEditOffline(id, split.changes);
+        try {
+          await saveProductEditOffline(id, split.changes);
+        } catch (queueErr) {
+          // Not kept on this device either: the edits stay on the form, unsaved.
+          setError(failureText(queueErr, 'Failed to save product.'));
+          return;
+        }
         void notify(OFFLINE_SAVED.title, told.text);
         toast(OFFLINE_SAVED.title, { description: told.text, tone: told.tone });
       }

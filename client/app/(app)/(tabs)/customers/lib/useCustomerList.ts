@@ -1,7 +1,7 @@
 // The customer list's loading: one request per segment, search and sort, where only the answer to the
 // newest request counts, and the rows saved on this device when the service cannot answer.
 import { useCallback, useEffect, useState } from 'react';
-import { customerRows, listQuery, type SortState } from '../../../../../services/customers';
+import { customerRows, listQuery, offlineSegment, type SortState } from '../../../../../services/customers';
 import type { CustomerListQuery } from '../../../../../services/api/customers';
 import type { Customer } from '../../../../../services/records';
 
@@ -26,6 +26,8 @@ interface Answer {
   fromCache: boolean;
   error: string | null;
 }
+
+export const OFFLINE_SEGMENT = "Can't reach the server. This segment shows when you're back online.";
 
 const queryKey = (segmentId: string, search: string, sort: SortState) =>
   JSON.stringify([segmentId, search, sort.field, sort.dir]);
@@ -53,7 +55,9 @@ export function useCustomerList(
         let rows: Customer[] = [];
         let error: string | null = null;
         try {
-          rows = await deps.cached(search);
+          const kept = offlineSegment(await deps.cached(search), segmentId);
+          if (kept) rows = kept;
+          else error = OFFLINE_SEGMENT;
         } catch {
           error = 'Failed to load customers';
         }
