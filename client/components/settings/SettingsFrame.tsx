@@ -190,16 +190,7 @@ function DesktopView({ pathname, children }: { pathname: string; children: React
   };
 
   return (
-    <div
-      className="st-view"
-      data-leaving={leaving}
-      role="dialog"
-      aria-modal="false"
-      aria-label="Settings"
-      onKeyDown={(e) => {
-        if (e.key === 'Escape' && !e.defaultPrevented && e.target === e.currentTarget) close();
-      }}
-    >
+    <div className="st-view" data-leaving={leaving} role="dialog" aria-modal="false" aria-label="Settings">
       <nav className="st-menu" aria-label="Settings">
         <StoreCard />
         <EntryList entries={visibleEntries(may)} current={entry.key} replace />
