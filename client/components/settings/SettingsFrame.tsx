@@ -190,7 +190,7 @@ function DesktopView({ pathname, children }: { pathname: string; children: React
   };
 
   return (
-    <div className="st-view" data-leaving={leaving} role="dialog" aria-modal="false" aria-label="Settings">
+    <div className="st-view" data-leaving={leaving}>
       <nav className="st-menu" aria-label="Settings">
         <StoreCard />
         <EntryList entries={visibleEntries(may)} current={entry.key} replace />
