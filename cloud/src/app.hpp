@@ -124,6 +124,8 @@ void add_customer_routes(App& app);
 void add_order_routes(App& app);
 void add_notification_routes(App& app);
 void add_resource_routes(App& app);
+void add_location_routes(App& app);
+void add_place_routes(App& app);
 void add_accounting_routes(App& app);
 void add_transfer_routes(App& app);
 void add_price_list_routes(App& app);

@@ -342,19 +342,8 @@ void add_resource_routes(App& app) {
                     return ok_status();
                   }});
   add_print_template_routes(app, settings);
-  add_group(app, {"/sellers/me/locations",
-                  "locations",
-                  "locations",
-                  signed_in(),
-                  settings,
-                  {},
-                  {},
-                  {"name", "city"},
-                  {"active"},
-                  [](Ctx&, json& b, const Doc* stored) -> Status {
-                    if (!stored && !b.contains("active")) b["active"] = true;
-                    return require_text(b, "name", "Location name is required");
-                  }});
+  add_location_routes(app);
+  add_place_routes(app);
   add_action(app, "/sellers/me/domains/{id}/verify", "domains", settings, [](Ctx&, WriteTx&, json& b) -> Status {
     b["verified"] = true;
     b["verified_at"] = now_iso();
