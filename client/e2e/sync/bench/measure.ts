@@ -89,6 +89,24 @@ it('measures the sync layer', async () => {
     await s.storage.write(records('orders', orders));
   });
 
+  // The first start over loose records (as a bulk write or the move from whole-table values leaves
+  // them) packs them; the starts after it read the packs.
+  await reload(page);
+  const firstStart = await page.evaluate(async () => {
+    const s = window.tendoraSync;
+    const t0 = performance.now();
+    await s.hydrateAll();
+    const ms = performance.now() - t0;
+    await Promise.all(['products', 'orders'].map((name) => s.getTableStore(name as 'orders').settled()));
+    return ms;
+  });
+  figure(
+    '  first start over 25,000 loose row records, before they are packed (once)',
+    firstStart,
+    'ms',
+    'none',
+  );
+
   const hydrateRuns: number[] = [];
   for (let run = 0; run < 5; run += 1) {
     await reload(page);
