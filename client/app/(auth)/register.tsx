@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
+import { backInApp } from '@/app/lib/backInApp';
 import { useAfterSignInStore } from '@/components/auth/afterSignIn';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { CountryPicker } from '@/components/auth/CountryPicker';
@@ -64,7 +65,7 @@ export default function RegisterScreen() {
       goTo(STEP.email);
     } else if (step === STEP.email) {
       guard.move();
-      void navigate(-1);
+      backInApp(navigate, '/login');
     } else {
       goTo(step - 1);
     }

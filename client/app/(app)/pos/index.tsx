@@ -2,6 +2,7 @@
 // It reads only the local tables for products, customers and sales, so it sells with the network down.
 import { useCallback, useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useNavigate } from 'react-router-dom';
+import { backInApp } from '@/app/lib/backInApp';
 import { KioskPinModal } from '../../../components/kiosk/KioskPinModal';
 import { useKioskPalette, useKioskTheme } from '../../../components/kiosk/useKioskTheme';
 import { fmtMoney, type FeeSeller } from '../../../services/money';
@@ -247,9 +248,7 @@ export default function PointOfSaleScreen() {
   const exit = () => {
     setLeaving(true);
     setTimeout(() => {
-      const idx = (window.history.state as { idx?: number } | null)?.idx ?? 0;
-      if (idx > 0) void navigate(-1);
-      else void navigate('/', { replace: true });
+      backInApp(navigate, '/');
     }, SLIDE_MS);
   };
 
