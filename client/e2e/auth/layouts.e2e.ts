@@ -50,7 +50,7 @@ describe('design system gallery and sign-in layouts', () => {
     const primary = tb.page.getByRole('button', { name: 'Primary', exact: true });
     expect(await primary.evaluate((el) => getComputedStyle(el).backgroundColor)).toBe(rgb(colors.primary));
     const error = tb.page.getByText('Enter a valid email address');
-    expect(await error.evaluate((el) => getComputedStyle(el).color)).toBe(rgb(colors.error));
+    expect(await error.evaluate((el) => getComputedStyle(el).color)).toBe(rgb(colors.errorText));
     const font = await tb.page.evaluate(
       () => getComputedStyle(document.querySelector('.td-root') ?? document.body).fontFamily,
     );

@@ -72,9 +72,11 @@ describe('offline, the back office tells the truth', () => {
     const table = tb.page.getByRole('table', { name: 'Customers' });
     const row = (name: string) => table.getByRole('row').filter({ hasText: name });
     await row('Regular Buyer').getByText('3 orders').waitFor({ timeout: 15_000 });
-    await row('Regular Buyer').getByText('KES 4,500').waitFor();
+    await row('Regular Buyer')
+      .getByText(/^Ksh\s4,500$/)
+      .waitFor();
     expect(await row('Bare Row').getByText('—').count()).toBeGreaterThanOrEqual(2);
-    expect(await table.getByText(/^0 orders$|^KES 0$/).count()).toBe(0);
+    expect(await table.getByText(/^0 orders$|^Ksh\s0$/).count()).toBe(0);
     await look(tb.page, 'customers-offline');
 
     await tb.page.getByRole('tab', { name: 'Returning' }).click();

@@ -293,7 +293,7 @@ void add_auth_routes(App& app) {
     TRY(a, me(c));
     TRY_STATUS(confirm_password(a, c));
     TRY(password, c.text("new_password"));
-    if (auto weak = weak_password(c.body["new_password"].get<std::string>(), false)) return *weak;
+    if (auto weak = weak_password(c.body["new_password"].get<std::string>(), true)) return *weak;
     const std::string hash = hash_password(c.body["new_password"].get<std::string>(), c.app.config.password_iterations);
     c.app.store->write([&](WriteTx& tx) {
       // Every other session of the login ends; this one is carried to the new version.
