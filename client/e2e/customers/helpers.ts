@@ -57,7 +57,8 @@ async function latestCode(base: string, recipient: string, purpose: string): Pro
   return code;
 }
 
-async function ownerSession(cloud: RunningCloud): Promise<Session> {
+/** A sign-in of the demo owner of its own, through the two-step code. */
+export async function ownerSession(cloud: RunningCloud): Promise<Session> {
   if (!cloud.owner) throw new Error('the local cloud printed no demo owner');
   const login = await call(cloud.url, 'POST', '/auth/login', cloud.owner);
   const challenge = (login.body as { challenge_id?: string }).challenge_id;

@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { outboxCode, paste, uniqueEmail } from '../auth/helpers';
-import { startCustomersRig, type CustomersRig } from '../customers/helpers';
+import { ownerSession, startCustomersRig, type CustomersRig } from '../customers/helpers';
 
 interface OutboxRow {
   recipient: string;
@@ -139,7 +139,13 @@ describe('settings against the local cloud', () => {
     expect(list.find((l) => l.name === 'Kisumu shop')?.latitude).toBeCloseTo(-0.1, 1);
   });
 
-  it('changes the password only once the new one is strong enough', async () => {
+  it('changes the password only once the new one is strong enough, and signs out the other sessions', async () => {
+    const elsewhere = await ownerSession(rig.cloud);
+    const me = (token: string) =>
+      fetch(`${rig.cloud.url}/api/v1/me`, { headers: { Authorization: `Bearer ${token}` } }).then(
+        (r) => r.status,
+      );
+    expect(await me(elsewhere.token)).toBe(200);
     await owner.goto(`${rig.cloud.url}/settings/myaccount`);
     await owner.getByRole('button', { name: 'Change password' }).click();
     const dialog = owner.getByRole('dialog', { name: 'Change password' });
@@ -164,5 +170,9 @@ describe('settings against the local cloud', () => {
       body: JSON.stringify({ email, password: rig.cloud.owner?.password }),
     });
     expect(old.status).toBe(401);
+    // The session that changed it goes on; the other sign-in is over.
+    expect(await me(elsewhere.token)).toBe(401);
+    await owner.reload();
+    await expect.poll(() => owner.getByRole('button', { name: 'Change password' }).isVisible()).toBe(true);
   });
 });
