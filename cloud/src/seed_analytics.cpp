@@ -87,7 +87,7 @@ void seed_analytics(WriteTx& tx, const std::string& shop, const std::vector<json
       insert.bind(7, product_id).bind(8, country).bind(9, source).bind(10, device).bind(11, ref);
       insert.bind(12, int64_t{returning ? 1 : 0}).bind(13, revenue).bind(14, at);
       insert.run();
-      at += (recent ? 20 : 40 + dice.below(120)) * 1000;
+      at += int64_t{recent ? 20 : 40 + dice.below(120)} * 1000;
     };
     if (shared) {
       event("page_view", "product", product_path, title, pid, 0);

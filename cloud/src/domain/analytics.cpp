@@ -199,7 +199,7 @@ json analytics_record(const std::vector<Order>& orders, const std::vector<Visit>
   for (const Visit* v : now_visits)
     if (v->event == "page_view") countries[v->country.empty() ? "" : v->country] += 1;
 
-  const Window live_w{now_ms - kLiveWindowMinutes * 60000, now_ms};
+  const Window live_w{now_ms - int64_t{kLiveWindowMinutes} * 60000, now_ms};
   const auto live_visits = visits_in(visits, live_w);
   const auto live_sessions = sessions_of(live_visits);
   std::map<std::string, double> live_countries, live_sources;
@@ -225,6 +225,7 @@ json analytics_record(const std::vector<Order>& orders, const std::vector<Visit>
   json top = json::array();
   {
     std::vector<OrderItem> rows;
+    rows.reserve(by_product.size());
     for (const auto& [k, p] : by_product) rows.push_back(p);
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.revenue > b.revenue; });
     for (const OrderItem& p : rows) {
@@ -371,6 +372,7 @@ json marketing_record(const std::vector<Order>& orders, const std::vector<Visit>
                           {"unique_customers", static_cast<int64_t>(p.customers.size())}});
 
   std::vector<Link> link_rows;
+  link_rows.reserve(links.size());
   for (const auto& [key, l] : links) link_rows.push_back(l);
   std::stable_sort(link_rows.begin(), link_rows.end(),
                    [](const Link& a, const Link& b) { return a.clicks > b.clicks; });
