@@ -1,18 +1,8 @@
 import { colors, fontSizes, space } from '../theme/tokens';
 import { PAGE_KINDS, pageName, pagePath } from '../../services/analytics/figures';
 import type { PageRow } from '../../services/api/analytics';
+import { Icon, KIND_ICONS } from './icons';
 import { Thumb } from './parts';
-
-const KIND_ICONS: Record<string, string> = {
-  home: '🏠',
-  product: '🏷',
-  collection: '🗂',
-  search: '🔍',
-  page: '📄',
-  cart: '🛒',
-  checkout: '💳',
-  account: '👤',
-};
 
 /** A storefront page's picture, name, kind and (when it adds something) path. */
 export function PageLabel({ row }: { row: PageRow }) {
@@ -20,8 +10,10 @@ export function PageLabel({ row }: { row: PageRow }) {
     (row.page === 'product' && row.title) || (row.page === 'collection' && row.image) ? (
       <Thumb src={row.image} />
     ) : (
-      <span aria-hidden="true" style={{ width: 36, textAlign: 'center', fontSize: fontSizes[4] }}>
-        {KIND_ICONS[row.page] ?? '📄'}
+      <span
+        style={{ width: 36, display: 'inline-flex', justifyContent: 'center', color: colors.textSubdued }}
+      >
+        <Icon name={KIND_ICONS[row.page] ?? 'page'} size={20} />
       </span>
     );
   const path = pagePath(row);

@@ -1,5 +1,6 @@
 // The section's charts, drawn as SVG from the pure geometry in services/analytics.
 import { useState } from 'react';
+import { Dot, Icon } from './icons';
 import { colors, fontSizes, fontWeights, radii, space } from '../theme/tokens';
 import {
   barWidths,
@@ -145,7 +146,7 @@ export function Donut({
 export function Bars({
   rows,
 }: {
-  rows: readonly { key: string; label: string; value: number; colour?: string; icon?: string }[];
+  rows: readonly { key: string; label: string; value: number; colour?: string; icon?: string | null }[];
 }) {
   const widths = barWidths(rows.map((r) => r.value));
   return (
@@ -154,7 +155,11 @@ export function Bars({
         <li key={r.key}>
           <div style={{ display: 'flex', justifyContent: 'space-between', fontSize: fontSizes[2] }}>
             <span>
-              {r.icon ? <span aria-hidden="true">{r.icon} </span> : null}
+              {r.icon ? (
+                <Icon name={r.icon} colour={r.colour ?? colors.textSubdued} />
+              ) : (
+                <Dot colour={r.colour ?? colors.success} />
+              )}{' '}
               {r.label}
             </span>
             <span style={{ fontWeight: fontWeights.semibold }}>{formatCount(r.value)}</span>

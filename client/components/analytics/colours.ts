@@ -6,8 +6,9 @@ const GREY = '#6B7280';
 
 export const sourceColour = (source: string) =>
   source === 'direct' ? colors.primary : (SOURCE_COLOURS[source] ?? GREY);
-export const sourceIcon = (source: string) =>
-  source === 'direct' ? '🔗' : SOURCE_COLOURS[source] ? '●' : '🌐';
+/** The icon beside a source: a link for direct visits, a globe for an unlisted one, else its colour. */
+export const sourceIcon = (source: string): 'link' | 'globe' | null =>
+  source === 'direct' ? 'link' : SOURCE_COLOURS[source] ? null : 'globe';
 
 export const DEVICE_COLOURS: Record<string, string> = {
   desktop: '#2C6ECB',

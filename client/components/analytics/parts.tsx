@@ -12,6 +12,7 @@ import {
 } from '../../services/analytics/figures';
 import type { PeriodRecord } from './usePeriodRecord';
 import { Sparkline } from './charts';
+import { Icon } from './icons';
 
 export function PeriodMenu({
   period,
@@ -42,8 +43,7 @@ export function PeriodMenu({
           setOpen((o) => !o);
         }}
       >
-        <span aria-hidden="true">📅 </span>
-        {periodLabel(period)}
+        <Icon name="calendar" /> {periodLabel(period)}
         <span aria-hidden="true"> ▾</span>
       </Button>
       {open ? (
@@ -164,7 +164,12 @@ export function SectionBody<T>({
   return (
     <div
       aria-busy={section.isLoading}
-      style={{ display: 'grid', gap: space[4], opacity: section.isLoading ? 0.6 : 1 }}
+      style={{
+        display: 'grid',
+        gridTemplateColumns: 'minmax(0, 1fr)',
+        gap: space[4],
+        opacity: section.isLoading ? 0.6 : 1,
+      }}
     >
       {section.error ? (
         <div

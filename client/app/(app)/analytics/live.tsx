@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { Card } from '../../../components/ui/display';
 import { useAnalytics } from '../../../components/analytics/context';
+import { Icon } from '../../../components/analytics/icons';
 import { LiveDot } from '../../../components/analytics/LiveDot';
 import { PageLabel } from '../../../components/analytics/PageRowView';
 import { Empty, grid, Metric, SectionBody, SectionHeader } from '../../../components/analytics/parts';
@@ -104,7 +105,11 @@ export default function LiveVisitorsScreen() {
                           style={{ display: 'flex', justifyContent: 'space-between' }}
                         >
                           <span>
-                            <span aria-hidden="true">{flagOf(c.country) || '🌐'} </span>
+                            {flagOf(c.country) ? (
+                              <span aria-hidden="true">{flagOf(c.country)} </span>
+                            ) : (
+                              <Icon name="globe" />
+                            )}{' '}
                             {c.country ?? 'Unknown'}
                           </span>
                           <strong>{formatCount(c.count)}</strong>

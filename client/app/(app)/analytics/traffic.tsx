@@ -69,7 +69,7 @@ export default function TrafficAnalyticsScreen() {
                     key: c.country ?? 'unknown',
                     label: c.country ?? 'Unknown',
                     value: c.views,
-                    icon: '📍',
+                    icon: 'pin',
                   }))}
                 />
               )}

@@ -3,6 +3,7 @@ import { Button } from '../../../components/ui/Button';
 import { Card } from '../../../components/ui/display';
 import { TextField } from '../../../components/ui/fields';
 import { useMarketing } from '../../../components/analytics/context';
+import { Icon } from '../../../components/analytics/icons';
 import { Empty, SectionBody, SectionHeader, Table, Thumb } from '../../../components/analytics/parts';
 import { colors, fontSizes, radii, space } from '../../../components/theme/tokens';
 import { useAuthStore } from '../../../stores/auth';
@@ -94,7 +95,16 @@ export default function ShareLinksScreen() {
   };
 
   return (
-    <main style={{ padding: space[4], maxWidth: 1100, margin: '0 auto', display: 'grid', gap: space[4] }}>
+    <main
+      style={{
+        padding: space[4],
+        maxWidth: 1100,
+        margin: '0 auto',
+        display: 'grid',
+        gridTemplateColumns: 'minmax(0, 1fr)',
+        gap: space[4],
+      }}
+    >
       <SectionHeader title="Share Links" section={m} />
       <Card title="Create a trackable link">
         <div style={{ display: 'grid', gap: space[3] }}>
@@ -163,8 +173,8 @@ export default function ShareLinksScreen() {
                         {p ? (
                           <Thumb src={p.image} />
                         ) : (
-                          <span aria-hidden="true" style={{ width: 36, textAlign: 'center' }}>
-                            🏬
+                          <span style={{ width: 36, display: 'inline-flex', justifyContent: 'center' }}>
+                            <Icon name="store" size={20} />
                           </span>
                         )}
                         {p ? p.title : 'Entire store'}
