@@ -11,6 +11,7 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
+#include "seed_analytics.hpp"
 #include "seed_finance.hpp"
 #include "seed_inventory.hpp"
 
@@ -579,6 +580,7 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
     seed_checkouts_and_notifications(tx, shop, products, customers);
     seed_finance(tx, shop);
     seed_inventory(tx, shop, products, customers, cbd, westlands);
+    seed_analytics(tx, shop, products);
     return true;
   });
   return std::pair{std::string(kOwnerEmail), password};

@@ -610,19 +610,6 @@ void add_resource_routes(App& app) {
                                                               : 30;
     return now_ms() - days * day;
   };
-  app.route("GET", "/api/v1/sellers/me/analytics", {Gate::Session, analytics, false},
-            [figures, period_start](Ctx& c) -> Result<json> {
-              const std::string period = c.query("period", "30d");
-              return c.app.store->read([&](Db& db) -> Result<json> {
-                return json{{"period", period},
-                            {"sales", figures(db, c.shop(), period_start(period))},
-                            {"visitors", 0},
-                            {"sessions", 0}};
-              });
-            });
-  app.route("GET", "/api/v1/sellers/me/marketing", {Gate::Session, analytics, false}, [](Ctx& c) -> Result<json> {
-    return json{{"period", c.query("period", "30d")}, {"links", json::array()}, {"clicks", 0}, {"conversions", 0}};
-  });
   app.route("GET", "/api/v1/sellers/me/finance/reports", {Gate::Session, accounting, false},
             [figures, period_start](Ctx& c) -> Result<json> {
               return c.app.store->read([&](Db& db) -> Result<json> {

@@ -49,6 +49,11 @@ CREATE TABLE IF NOT EXISTS etims_queue(shop TEXT NOT NULL, order_id TEXT NOT NUL
   PRIMARY KEY(shop, order_id)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS kept_sessions(id TEXT PRIMARY KEY, account TEXT NOT NULL, version INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS visits(seq INTEGER PRIMARY KEY AUTOINCREMENT, shop TEXT NOT NULL, session_id TEXT NOT NULL,
+  event TEXT NOT NULL, page TEXT NOT NULL, path TEXT NOT NULL, title TEXT NOT NULL, product_id TEXT NOT NULL,
+  country TEXT NOT NULL, source TEXT NOT NULL, device TEXT NOT NULL, ref TEXT NOT NULL, repeat_visit INTEGER NOT NULL,
+  revenue REAL NOT NULL, at_ms INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS visits_by_time ON visits(shop, at_ms);
 )SQL";
 
 std::string sql_like(std::string_view text) {
