@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,6 +21,7 @@ inline constexpr std::chrono::milliseconds kProbeConnectTimeout{250};
 inline constexpr std::chrono::milliseconds kPrintConnectTimeout{3000};
 inline constexpr std::chrono::milliseconds kWriteTimeout{5000};
 inline constexpr std::chrono::milliseconds kSerialSettlePause{300};
+inline constexpr std::chrono::seconds kSerialFlushTimeout{10};
 inline constexpr int kDefaultBaud = 9600;
 inline constexpr int kProbeRunLength = 64;
 
@@ -110,11 +112,32 @@ inline constexpr const char* kWriteTimedOut = "write timed out";
 enum class FdKind { socket, terminal };
 
 // Writes every byte to a non-blocking descriptor, retrying partial writes;
-// fails when no byte could be written for `stall_timeout`.
+// fails when no byte could be written for `stall_timeout`. On a socket, what
+// the peer sends meanwhile is read and dropped: printers send status bytes,
+// and left unread they make close() reset the connection, which discards the
+// receipt's unsent tail.
 std::optional<std::string> write_all(int fd, FdKind kind, const std::vector<std::uint8_t>& bytes,
                                      std::chrono::milliseconds stall_timeout);
 
+// Reads and drops whatever a socket has received so far.
+void discard_incoming(int fd);
+
 // Answers 0 or an errno value.
 int set_nonblocking(int fd);
+
+// A serial line gets 8N1 and its speed; a line printer device (/dev/usb/lp*)
+// is written as it is.
+enum class LineKind { serial, printer_device };
+
+// The bytes a port's driver still holds for the device, 0 when it cannot tell.
+using OutputQueueDepth = std::function<int(int fd)>;
+int terminal_output_queue(int fd);
+
+bool is_line_printer_device(const std::string& path);
+
+// print_escpos_serial with the kind of port and the queue probe chosen.
+Outcome print_escpos_serial(const std::string& port_name, std::optional<int> baud,
+                            const std::vector<std::uint8_t>& bytes, LineKind line,
+                            const OutputQueueDepth& queued);
 
 }  // namespace tendora::printing
