@@ -22,6 +22,8 @@ inline constexpr std::chrono::milliseconds kPrintConnectTimeout{3000};
 inline constexpr std::chrono::milliseconds kWriteTimeout{5000};
 inline constexpr std::chrono::milliseconds kSerialSettlePause{300};
 inline constexpr std::chrono::seconds kSerialFlushTimeout{10};
+inline constexpr std::chrono::milliseconds kSpoolerConnectTimeout{3000};
+inline constexpr std::chrono::milliseconds kSpoolerFinishTimeout{30000};
 inline constexpr int kDefaultBaud = 9600;
 inline constexpr int kProbeRunLength = 64;
 
@@ -37,14 +39,38 @@ struct SerialPrinter {
     SerialKind kind = SerialKind::other;
 };
 
+// A print queue, or a USB line printer device offered like one.
+struct SystemPrinter {
+    std::string name;
+    std::string port;
+    std::string driver;
+};
+
 nlohmann::ordered_json to_json(const LanPrinter& printer);
 nlohmann::ordered_json to_json(const SerialPrinter& printer);
+nlohmann::ordered_json to_json(const SystemPrinter& printer);
 
 // Probes port 9100 on every other host of the /24 around net's address.
 // Throws std::system_error when a probe thread cannot be started.
 std::vector<LanPrinter> scan_lan_9100(const NetworkSource& net);
 
 std::vector<SerialPrinter> list_serial_ports();
+
+// The print system's queues with their device URIs (credentials removed) and
+// make and model; empty when the print system cannot be reached.
+std::vector<SystemPrinter> list_cups_queues();
+
+// Sends the bytes as one raw job and waits until it completed or failed.
+Outcome print_to_cups_queue(const std::string& queue, const std::vector<std::uint8_t>& bytes,
+                            std::chrono::milliseconds finish_timeout);
+
+// "ipp://user:secret@host/x" -> "ipp://host/x": a device URI is shown to users.
+std::string without_credentials(const std::string& uri);
+
+std::vector<SystemPrinter> list_line_printers(const LinePrinterSource& source);
+
+// "MFG:Xprinter;MDL:XP-80;" -> "Xprinter XP-80"; empty when neither is given.
+std::string device_id_make_and_model(const std::string& id);
 
 // A value or an error text, for the few fallible steps inside the module.
 template <typename T>

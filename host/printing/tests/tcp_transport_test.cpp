@@ -128,14 +128,5 @@ TEST(PrintEscpos, PrintsInFullToAPrinterThatAnswersWithStatusBytes) {
     EXPECT_EQ(*got, bytes);
 }
 
-TEST(PrintEscposSpooler, AlwaysAnswersTheFixedError) {
-    for (const auto& [name, bytes] : {std::pair<std::string, std::vector<std::uint8_t>>{"", {}},
-                                      {"Receipt Printer", {0x1b, 0x40, 0x0a}}}) {
-        const Outcome outcome = print_escpos_spooler(name, bytes);
-        ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(*outcome.error, "USB spooler printing is only supported on Windows");
-    }
-}
-
 }  // namespace
 }  // namespace tendora::printing
