@@ -10,6 +10,7 @@ import {
   enqueue,
   hydrateOutbox,
   outboxSnapshot,
+  setDeviceCode,
   startSync,
   stopSync,
 } from '../services/sync';
@@ -53,5 +54,6 @@ export const useAuthStore = createAuthStore({
   setOnUnauthorized,
   getToken,
   getBaseURL,
+  setDeviceCode,
   storage: localStorage,
 });

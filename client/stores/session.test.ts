@@ -147,6 +147,24 @@ describe('start-up restoration', () => {
 });
 
 describe('opening a session', () => {
+  it('hands the device code of every session reply to the sync layer before sync starts', async () => {
+    const f = fakes();
+    f.deps.setDeviceCode = async (code) => void f.log.push(`device ${String(code)}`);
+    f.deps.register = async () => ({ data: { token: 'tok-r', seller: SHOP_A, device_code: 'R2' } });
+    const store = createAuthStore(f.deps);
+    await store.getState().completeLogin({ token: 'tok-2', seller: SHOP_A, device_code: '7K' });
+    await store.getState().loginAsStaff('tok-3', { first_name: 'Wanjiru' }, SHOP_A, 'S1');
+    await store.getState().register({} as never);
+    expect(f.log.filter((l) => l.startsWith('device') || l === 'startSync')).toEqual([
+      'device 7K',
+      'startSync',
+      'device S1',
+      'startSync',
+      'device R2',
+      'startSync',
+    ]);
+  });
+
   it('stores the keys, starts sync, and keeps staff data only for staff', async () => {
     const f = fakes({ staff_data: '{"stale":true}' });
     const store = createAuthStore(f.deps);

@@ -33,6 +33,8 @@ export interface SessionDeps extends ShopDataDeps {
   setOnUnauthorized(callback: (() => void) | null): void;
   getToken: () => Promise<string | null>;
   getBaseURL: () => string;
+  /** Hands the device code of a session reply to the sync layer (offline receipt numbers). */
+  setDeviceCode?(code: unknown): Promise<void>;
 }
 
 export interface LogoutOptions {
@@ -47,6 +49,7 @@ export interface SessionReplyInput {
   token?: string | null;
   seller?: unknown;
   staff?: unknown;
+  device_code?: unknown;
 }
 
 export interface AuthState {
@@ -60,7 +63,7 @@ export interface AuthState {
   initialize(): Promise<void>;
   login(email: string, password: string): Promise<LoginChallenge | unknown>;
   completeLogin(reply: SessionReplyInput): Promise<void>;
-  loginAsStaff(token: string, staff: unknown, seller: unknown): Promise<void>;
+  loginAsStaff(token: string, staff: unknown, seller: unknown, deviceCode?: unknown): Promise<void>;
   register(body: RegisterBody): Promise<void>;
   loadSellerProfile(): Promise<void>;
   logout(options?: LogoutOptions): Promise<boolean>;
@@ -147,6 +150,11 @@ export function createAuthStore(deps: SessionDeps) {
         throw new Error(INVALID_SESSION_MESSAGE);
       }
       try {
+        if (reply.device_code !== undefined) {
+          await deps
+            .setDeviceCode?.(reply.device_code)
+            .catch((err: unknown) => warn('The device code was not kept', err));
+        }
         await open(reply.token, seller.data, staff?.data ?? null);
       } catch (err) {
         dropStrayToken();
@@ -212,14 +220,20 @@ export function createAuthStore(deps: SessionDeps) {
 
       completeLogin: (reply) => openFromReply(reply),
 
-      loginAsStaff: (token, staff, seller) => openFromReply({ token, staff, seller }),
+      loginAsStaff: (token, staff, seller, deviceCode) =>
+        openFromReply({ token, staff, seller, device_code: deviceCode }),
 
       async register(body) {
         set({ isLoading: true });
         try {
           const { data } = await deps.register(body);
           const reply = (typeof data === 'object' && data !== null ? data : {}) as SessionReplyInput;
-          await openFromReply({ token: reply.token, seller: reply.seller, staff: null });
+          await openFromReply({
+            token: reply.token,
+            seller: reply.seller,
+            staff: null,
+            device_code: reply.device_code,
+          });
         } finally {
           set({ isLoading: false });
         }

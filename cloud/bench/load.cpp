@@ -55,23 +55,51 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(std::lround(p * static_cast<double>(v.size() - 1))))];
 }
 
-void print(const char* name, double value, const char* unit, const char* target) {
+void print(const char* name, double value, const char* unit, const char* target, bool met = true) {
+  const char* verdict = met ? "" : "   misses";
   if (value == static_cast<double>(static_cast<long long>(value)) && value < 1e6)
-    std::printf("%s: %lld %s   (target: %s)\n", name, static_cast<long long>(value), unit, target);
+    std::printf("%s: %lld %s   (target: %s)%s\n", name, static_cast<long long>(value), unit, target, verdict);
   else
-    std::printf("%s: %.1f %s   (target: %s)\n", name, value, unit, target);
+    std::printf("%s: %.1f %s   (target: %s)%s\n", name, value, unit, target, verdict);
   std::fflush(stdout);
+}
+
+// Resident memory of the service's process in MB, or -1 when it cannot be read.
+double resident_mb(int pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  double kb = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb < 0 ? -1 : kb / 1024.0;
+}
+
+// A full pull as the web client makes it: no page size of its own, the service's pages.
+double client_pull_ms(const std::string& token, size_t& pulled) {
+  auto t0 = Clock::now();
+  pulled = 0;
+  std::string cursor;
+  for (int page = 0; page < 1000; ++page) {
+    auto reply = request("GET", "/api/v1/sync/pull" + (cursor.empty() ? "" : "?cursor=" + cursor), nullptr, token);
+    for (const auto& [table, list] : reply["changes"].items()) pulled += list.size();
+    if (!reply["has_more"].get<bool>() || reply.value("next_cursor", "").empty()) break;
+    cursor = reply["next_cursor"];
+  }
+  return ms_since(t0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: cloud-load PORT [rows]\n");
+    std::fprintf(stderr, "usage: cloud-load PORT [rows] [service pid]\n");
     return 2;
   }
   port = std::atoi(argv[1]);
   const int rows = argc > 2 ? std::atoi(argv[2]) : 50000;
+  const int service_pid = argc > 3 ? std::atoi(argv[3]) : 0;
   try {
     // A shop with `rows` products, loaded through /sync/push in large batches.
     const std::string token = sign_up("bench-" + tendora::random_hex(8) + "@bench.test");
@@ -105,6 +133,15 @@ int main(int argc, char** argv) {
     print("pull throughput (50,000-row shop)", static_cast<double>(pulled) / (pull_ms / 1000.0), "rows/s",
           ">= 20000 rows/s");
     print("full pull time (50,000-row shop)", pull_ms, "ms", "<= 2500 ms");
+
+    std::vector<double> client_runs;
+    client_runs.reserve(3);
+    size_t client_rows = 0;
+    for (int run = 0; run < 3; ++run) client_runs.push_back(client_pull_ms(token, client_rows));
+    const double client_ms = percentile(client_runs, 0.5);
+    std::printf("full pull with the client's page size, %zu rows: median of 3\n", client_rows);
+    print("  full pull time, client page size", client_ms, "ms", "<= 2500 ms for 50,000 rows",
+          client_ms <= 2500.0 * std::max(1.0, static_cast<double>(client_rows) / 50000.0));
 
     // Push latency for batches of 25 mixed upserts, as the sync engine sends them.
     std::vector<double> latencies;
@@ -163,6 +200,7 @@ int main(int argc, char** argv) {
       sent_at = Clock::now();
       changed_sent = true;
     }
+    const double held_mb = service_pid > 0 ? resident_mb(service_pid) : -1;
     request("POST", "/api/v1/products", {{"title", "Broadcast"}}, token);
     for (auto& t : listeners) t.join();
     int reached = 0;
@@ -174,7 +212,11 @@ int main(int argc, char** argv) {
       }
     print("event streams held", connected.load(), "streams", "200 streams");
     print("event streams reached by one change", reached, "streams", "200 streams");
-    print("slowest stream to receive the change", slowest, "ms", "<= 200 ms");
+    print("slowest stream to receive the change", slowest, "ms", "<= 200 ms", slowest <= 200);
+    if (held_mb >= 0) {
+      std::printf("service memory with %d streams held and a %d-row shop:\n", kStreams, rows);
+      print("  resident memory", held_mb, "MB", "<= 80 MB", held_mb <= 80);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cloud-load: %s\n", e.what());
     return 1;

@@ -323,7 +323,7 @@ void App::deliver(WriteTx& tx, const std::string& recipient, const std::string& 
 
 void App::install_hooks() {
   const size_t threads = static_cast<size_t>(config.threads);
-  server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server_.new_task_queue = [threads] { return new ElasticPool(ElasticPool::default_core(), threads); };
   server_.set_payload_max_length(config.max_body_bytes);
   server_.set_keep_alive_timeout(5);
   server_.set_read_timeout(15);

@@ -21,7 +21,7 @@ struct Config {
   std::string payment_outcome = "paid";  // paid | failed | manual
   int etims_delay_ms = 1500;
 
-  int threads = 512;                 // room for 200+ held event streams besides ordinary requests
+  int threads = 512;                 // at most; a few per core run, more only while event streams hold them
   size_t max_body_bytes = 12 << 20;  // a customer import of about 10 MB with its multipart framing
   int stream_heartbeat_ms = 15000;
   int password_iterations = 120000;

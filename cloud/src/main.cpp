@@ -8,6 +8,7 @@
 
 #include "app.hpp"
 #include "seed.hpp"
+#include "workers.hpp"
 
 int main(int argc, char** argv) {
   using namespace tendora;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     (help ? std::cout : std::cerr) << config.error().message << (help ? "" : "\n");
     return help ? 0 : 2;
   }
+  limit_allocator_arenas();
   // Signals are taken by one thread with sigwait; every other thread starts with them blocked.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);

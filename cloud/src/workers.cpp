@@ -1,5 +1,9 @@
 #include "workers.hpp"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -10,6 +14,108 @@
 #include "sales.hpp"
 
 namespace tendora {
+
+void limit_allocator_arenas() {
+  // Two arenas per hardware thread: enough to keep contention low, few enough that idle threads
+  // do not hold memory.
+  const unsigned hw = std::max(1U, std::thread::hardware_concurrency());
+  mallopt(M_ARENA_MAX, static_cast<int>(std::min(2U * hw, 16U)));
+}
+
+namespace {
+// An added thread that found no work for this long ends.
+constexpr auto kSpareIdle = std::chrono::seconds(20);
+}  // namespace
+
+ElasticPool::ElasticPool(size_t core_threads, size_t max_threads)
+    : core_(std::max<size_t>(1, std::min(core_threads, max_threads))), max_(std::max<size_t>(1, max_threads)) {
+  std::lock_guard lock(m_);
+  for (size_t i = 0; i < core_; ++i) spawn(true);
+}
+
+ElasticPool::~ElasticPool() { shutdown(); }
+
+size_t ElasticPool::default_core() { return std::max(8U, 3U * std::max(1U, std::thread::hardware_concurrency())); }
+
+size_t ElasticPool::threads() const {
+  std::lock_guard lock(m_);
+  return live_;
+}
+
+void ElasticPool::spawn(bool core) {
+  ++live_;
+  threads_.emplace_back([this, core] { run(core); });
+}
+
+void ElasticPool::reap() {
+  for (auto id : finished_) {
+    auto it = std::find_if(threads_.begin(), threads_.end(), [id](const std::thread& t) { return t.get_id() == id; });
+    if (it == threads_.end()) continue;
+    if (it->joinable()) it->join();
+    threads_.erase(it);
+  }
+  finished_.clear();
+}
+
+void ElasticPool::enqueue(std::function<void()> fn) {
+  {
+    std::lock_guard lock(m_);
+    if (stop_) return;
+    reap();
+    jobs_.push_back(std::move(fn));
+    // Every thread busy (held streams, slow requests): add one rather than make the job wait.
+    if (idle_ < jobs_.size() && live_ < max_) spawn(false);
+  }
+  cv_.notify_one();
+}
+
+void ElasticPool::shutdown() {
+  std::list<std::thread> all;
+  {
+    std::lock_guard lock(m_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  {
+    std::unique_lock lock(m_);
+    // Threads may still be added by a job finishing; take the list only once all have ended.
+    cv_.wait(lock, [this] { return live_ == 0; });
+    all.swap(threads_);
+    finished_.clear();
+  }
+  for (auto& t : all)
+    if (t.joinable()) t.join();
+}
+
+void ElasticPool::run(bool core) {
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::unique_lock lock(m_);
+      ++idle_;
+      auto ready = [this] { return stop_ || !jobs_.empty(); };
+      bool woke = true;
+      if (core)
+        cv_.wait(lock, ready);
+      else
+        woke = cv_.wait_for(lock, kSpareIdle, ready);
+      --idle_;
+      if (jobs_.empty() && (stop_ || !woke)) {
+        --live_;
+        if (!stop_) finished_.push_back(std::this_thread::get_id());
+        cv_.notify_all();
+        return;
+      }
+      fn = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      std::cerr << "[http] " << e.what() << std::endl;
+    }
+  }
+}
 
 void Workers::start() {
   if (thread_.joinable()) return;

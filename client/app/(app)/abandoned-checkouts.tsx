@@ -217,7 +217,7 @@ function AbandonedCheckoutsScreenBody() {
                 <Button
                   variant="secondary"
                   size="sm"
-                  aria-label={`Send recovery to ${name}`}
+                  aria-label={`${c.recovery_email_sent ? 'Sent' : 'Send recovery'} to ${name}`}
                   disabled={c.recovery_email_sent === true}
                   loading={sending.has(c._id)}
                   onClick={() => void send(c)}

@@ -90,7 +90,7 @@ export default function InventoryScreen() {
   };
 
   return (
-    <main className="st-screen td-root">
+    <div className="st-screen td-root">
       <StockHeader
         title="Inventory"
         subtitle="Stock of every product and variant. Open a product to change its stock."
@@ -168,6 +168,6 @@ export default function InventoryScreen() {
         </ListState>
       </Card>
       <ColumnPanel {...view.panel} />
-    </main>
+    </div>
   );
 }

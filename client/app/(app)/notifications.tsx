@@ -29,7 +29,7 @@ function Row({ n, now, onPress }: { n: AppNotification; now: number; onPress: ()
       <button
         type="button"
         onClick={onPress}
-        aria-label={`${n.is_read ? '' : 'Unread: '}${n.title}`}
+
         style={{
           all: 'unset',
           boxSizing: 'border-box',
@@ -49,7 +49,10 @@ function Row({ n, now, onPress }: { n: AppNotification; now: number; onPress: ()
         </span>
         <span style={{ flex: 1, minWidth: 0, display: 'grid', gap: space[0] }}>
           <span style={{ display: 'flex', gap: space[2], alignItems: 'center', flexWrap: 'wrap' }}>
-            <span style={{ fontWeight: n.is_read ? fontWeights.medium : fontWeights.bold }}>{n.title}</span>
+            <span style={{ fontWeight: n.is_read ? fontWeights.medium : fontWeights.bold }}>
+              {n.is_read ? null : <span className="td-visually-hidden">Unread: </span>}
+              {n.title}
+            </span>
             {n.priority === 'urgent' ? <Badge tone="critical">Urgent</Badge> : null}
             {n.priority === 'high' ? <Badge tone="warning">Priority</Badge> : null}
             <NotificationDeliveryPill notification={n} />

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
+import { backInApp } from '@/app/lib/backInApp';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { EmailField } from '@/components/auth/fields';
 import { useAuthRequest } from '@/components/auth/hooks';
@@ -32,7 +33,7 @@ export default function ForgotPasswordScreen() {
   function back() {
     drop();
     if (sent) setSent(false);
-    else void navigate(-1);
+    else backInApp(navigate, '/login');
   }
 
   if (sent) {

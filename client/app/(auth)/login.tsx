@@ -1,5 +1,6 @@
 import { useState } from 'react';
-import { Link, useLocation, useNavigate } from 'react-router-dom';
+import { Link, useNavigate } from 'react-router-dom';
+import { backInApp, hasInAppHistory } from '@/app/lib/backInApp';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { CodeStep, EmailField } from '@/components/auth/fields';
 import { useAuthRequest, useCountdown } from '@/components/auth/hooks';
@@ -29,7 +30,6 @@ type Busy = 'login' | 'send' | 'verify';
 
 export default function LoginScreen() {
   const navigate = useNavigate();
-  const location = useLocation();
   const login = useAuthStore((s) => s.login);
   const completeLogin = useAuthStore((s) => s.completeLogin);
   const { busy, message, setMessage, fail, run, drop } = useAuthRequest<Busy>();
@@ -64,7 +64,7 @@ export default function LoginScreen() {
       setPassword('');
       setStep(0);
     } else {
-      void navigate(-1);
+      backInApp(navigate, '/login');
     }
   }
 
@@ -141,7 +141,7 @@ export default function LoginScreen() {
     if (sent && sent.channel !== next) forgetCode();
   }
 
-  const canLeave = location.key !== 'default';
+  const canLeave = hasInAppHistory();
   const progress = { value: step + 1, max: 3 };
 
   if (step === 0) {

@@ -1,5 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
+import { backInApp } from '@/app/lib/backInApp';
 import { useAfterSignInStore } from '@/components/auth/afterSignIn';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { CountryPicker } from '@/components/auth/CountryPicker';
@@ -64,7 +65,7 @@ export default function RegisterScreen() {
       goTo(STEP.email);
     } else if (step === STEP.email) {
       guard.move();
-      void navigate(-1);
+      backInApp(navigate, '/login');
     } else {
       goTo(step - 1);
     }
@@ -123,7 +124,7 @@ export default function RegisterScreen() {
           }
         }
         if (token) useAfterSignInStore.getState().setTarget({ path: THEMES_PATH, token });
-        await completeLogin({ token, seller: reply?.seller });
+        await completeLogin({ token, seller: reply?.seller, device_code: reply?.device_code });
       },
       (err) =>
         isAlreadyRegistered(err)

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
+import { backInApp } from '@/app/lib/backInApp';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { useAuthRequest } from '@/components/auth/hooks';
 import { confirmationError, resetCodeError, resetPasswordError } from '@/components/auth/lib/validators';
@@ -45,7 +46,7 @@ export default function ResetPasswordScreen() {
       subtitle="Enter your code and choose a new password"
       onBack={() => {
         guard.move();
-        void navigate(-1);
+        backInApp(navigate, '/login');
       }}
       onSubmit={() => void reset()}
       message={message}

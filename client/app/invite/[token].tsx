@@ -170,7 +170,7 @@ export default function InviteScreen() {
           })
         ).data,
       async (reply) => {
-        await loginAsStaff(reply.token ?? '', reply.staff, reply.seller);
+        await loginAsStaff(reply.token ?? '', reply.staff, reply.seller, reply.device_code);
         setPhase({ kind: 'welcome', storeName: reply.seller?.store_name || info.store_name || 'your store' });
       },
       'Failed to create account',

@@ -3,11 +3,11 @@ import { colors, fontFamily, fontSizes, space } from '../../components/theme/tok
 
 export function Placeholder({ title }: { title: string }) {
   return (
-    <main style={{ padding: space[8], fontFamily, color: colors.text }}>
+    <div style={{ padding: space[8], fontFamily, color: colors.text }}>
       <h1 style={{ fontSize: fontSizes[6], margin: 0 }}>{title}</h1>
       <p style={{ color: colors.textSubdued, fontSize: fontSizes[2], marginTop: space[3] }}>
         This screen is coming soon.
       </p>
-    </main>
+    </div>
   );
 }

@@ -23,12 +23,12 @@ function authCss(): string {
 .auth-meta{font-size:${px(fontSizes[2])};color:${colors.textSubdued};}
 .auth-meta strong{color:${colors.text};}
 .auth-checklist{list-style:none;margin:0;padding:0;display:grid;grid-template-columns:1fr 1fr;gap:${px(space[1])} ${px(space[3])};font-size:${px(fontSizes[1])};color:${colors.textSubdued};}
-.auth-checklist li[data-met='true']{color:${colors.success};}
+.auth-checklist li[data-met='true']{color:${colors.successText};}
 .auth-wordmark{display:inline-flex;align-items:center;gap:${px(space[2])};font-weight:${fontWeights.extrabold};font-size:${px(fontSizes[5])};letter-spacing:-.02em;color:inherit;}
 .auth-wordmark-mark{width:28px;height:28px;border-radius:${px(radii.md)};background:${colors.primary};color:${colors.black};display:inline-flex;align-items:center;justify-content:center;font-size:${px(fontSizes[3])};}
 .auth-brand-head{display:flex;flex-direction:column;gap:${px(space[6])};}
 .auth-brand-title{margin:0;font-size:${px(fontSizes[8])};line-height:1.1;font-weight:${fontWeights.extrabold};letter-spacing:-.02em;}
-.auth-brand-title span{color:${colors.primary};}
+.auth-brand-title span{color:${colors.primaryText};}
 .auth-brand-points{list-style:none;margin:0;padding:0;display:flex;flex-direction:column;gap:${px(space[4])};font-size:${px(fontSizes[3])};color:color-mix(in srgb, ${colors.white} 80%, transparent);}
 .auth-brand-points li{display:flex;gap:${px(space[3])};align-items:center;}
 .auth-brand-points li::before{content:'';width:8px;height:8px;border-radius:${px(radii.full)};background:${colors.primary};flex:none;}
@@ -41,7 +41,7 @@ function authCss(): string {
 .auth-flag{width:24px;height:16px;border-radius:2px;flex:none;box-shadow:0 0 0 1px ${colors.border};overflow:hidden;}
 .auth-status{display:flex;flex-direction:column;align-items:center;gap:${px(space[4])};text-align:center;padding:${px(space[7])} 0;}
 .auth-status-icon{width:64px;height:64px;border-radius:${px(radii.full)};display:flex;align-items:center;justify-content:center;font-size:${px(fontSizes[7])};font-weight:${fontWeights.bold};background:color-mix(in srgb, ${colors.primary} 20%, transparent);}
-.auth-status-icon[data-tone='critical']{background:color-mix(in srgb, ${colors.error} 12%, transparent);color:${colors.error};}
+.auth-status-icon[data-tone='critical']{background:color-mix(in srgb, ${colors.error} 12%, transparent);color:${colors.errorText};}
 .auth-store-logo{width:56px;height:56px;border-radius:${px(radii.lg)};object-fit:cover;border:1px solid ${colors.border};}
 @media (min-width:768px){
   .auth-shell{background:${colors.background};}

@@ -42,7 +42,7 @@ export function ensureCustomerStyles(): void {
 .cu-template:hover{border-color:${colors.primary};}
 .cu-drop{border:2px dashed ${colors.border};border-radius:${px(radii.lg)};padding:${px(space[6])};display:flex;flex-direction:column;align-items:center;gap:${px(space[2])};text-align:center;}
 .cu-drop[data-over='true']{border-color:${colors.primary};background:${colors.background};}
-.cu-errors{margin:0;padding:0;list-style:none;font-size:${px(fontSizes[1])};color:${colors.error};}
+.cu-errors{margin:0;padding:0;list-style:none;font-size:${px(fontSizes[1])};color:${colors.errorText};}
 @media (max-width:1023px){
   .cu-page{grid-template-columns:minmax(0,1fr);}
 }

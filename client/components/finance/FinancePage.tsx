@@ -18,7 +18,7 @@ export interface FinancePageProps {
 
 export function FinancePage({ title, subtitle, actions, back, children }: FinancePageProps) {
   return (
-    <main className="fi-page td-root">
+    <div className="fi-page td-root">
       {back ? (
         <nav className="fi-back" aria-label="Breadcrumb">
           <Link to={back.to}>‹ {back.label}</Link>
@@ -32,7 +32,7 @@ export function FinancePage({ title, subtitle, actions, back, children }: Financ
         {actions ? <div className="fi-actions">{actions}</div> : null}
       </header>
       {children}
-    </main>
+    </div>
   );
 }
 

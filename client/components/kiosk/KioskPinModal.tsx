@@ -19,7 +19,7 @@ ensureStyleSheet(
 .kiosk-pin-dots{display:flex;gap:${s(3)};justify-content:center;margin:${s(4)} 0;}
 .kiosk-pin-dots span{width:16px;height:16px;border-radius:${px(radii.full)};border:2px solid ${colors.text};}
 .kiosk-pin-dots span[data-on='true']{background:${colors.text};}
-.kiosk-pin-error{color:${colors.error};font-size:${fs(2)};text-align:center;margin:0;}
+.kiosk-pin-error{color:${colors.errorText};font-size:${fs(2)};text-align:center;margin:0;}
 `,
 );
 
@@ -135,14 +135,14 @@ export function KioskPinModal({ mode, onClose, onDone }: KioskPinModalProps) {
         </div>
       ) : (
         <div onKeyDown={(e) => /^[0-9]$/.test(e.key) && press(e.key as (typeof KEYS)[number])}>
-          <div
-            className="kiosk-pin-dots"
-            aria-label={`${digits.length} of ${KIOSK_PIN_LENGTH} digits entered`}
-          >
+          <div className="kiosk-pin-dots" aria-hidden="true">
             {Array.from({ length: KIOSK_PIN_LENGTH }, (_, i) => (
               <span key={i} data-on={i < digits.length} />
             ))}
           </div>
+          <p className="td-visually-hidden" role="status">
+            {`${digits.length} of ${KIOSK_PIN_LENGTH} digits entered`}
+          </p>
           {locked ? (
             <p
               className="kiosk-pin-error"

@@ -60,7 +60,7 @@ export function ListScreen(p: ListScreenProps) {
       </EmptyState>
     );
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <header className="ol-header">
         <h1>{p.title}</h1>
         {p.actions ? <div className="ol-actions">{p.actions}</div> : null}
@@ -85,6 +85,6 @@ export function ListScreen(p: ListScreenProps) {
           <LoadMore onReach={p.onMore} loading={p.loadingMore} label="Loading more" />
         ) : null}
       </Card>
-    </main>
+    </div>
   );
 }

@@ -11,10 +11,10 @@ export function OrdersGate({ children }: { children: ReactNode }) {
   const allowed = useAuthStore((s) => s.hasPermission('manage_orders'));
   if (allowed) return <>{children}</>;
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <EmptyState title="No access to orders">
         Ask the shop owner for the permission to manage orders.
       </EmptyState>
-    </main>
+    </div>
   );
 }

@@ -31,7 +31,7 @@ export function ensureOrderStyles(): void {
 .ol-struck{text-decoration:line-through;color:${colors.textSubdued};}
 .ol-sort{background:none;border:0;font:inherit;color:inherit;cursor:pointer;padding:0;font-weight:${fontWeights.semibold};}
 .ol-subdued{color:${colors.textSubdued};}
-.ol-critical{color:${colors.error};}
+.ol-critical{color:${colors.errorText};}
 .ol-footer{display:flex;justify-content:center;padding:${px(space[4])};}
 .ol-cards{list-style:none;margin:0;padding:0;}
 .ol-card{display:flex;gap:${px(space[3])};align-items:flex-start;padding:${px(space[3])} ${px(space[4])};border-bottom:1px solid ${colors.border};cursor:pointer;}
@@ -43,7 +43,7 @@ export function ensureOrderStyles(): void {
 .ol-menu{background:${colors.surface};border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:${px(space[1])};min-width:200px;box-shadow:0 8px 24px rgba(0,0,0,.12);z-index:50;}
 .ol-menu-item{padding:${px(space[2])} ${px(space[3])};border-radius:${px(radii.sm)};font-size:${px(fontSizes[2])};cursor:pointer;outline:none;color:${colors.text};}
 .ol-menu-item[data-highlighted]{background:${colors.background};}
-.ol-menu-item[data-danger='true']{color:${colors.error};}
+.ol-menu-item[data-danger='true']{color:${colors.errorText};}
 .ol-row{display:flex;justify-content:space-between;gap:${px(space[3])};padding:${px(space[1])} 0;font-size:${px(fontSizes[2])};}
 .ol-row-total{font-weight:${fontWeights.bold};border-top:1px solid ${colors.border};padding-top:${px(space[2])};margin-top:${px(space[1])};}
 .ol-detail{display:grid;grid-template-columns:minmax(0,2fr) minmax(0,1fr);gap:${px(space[4])};align-items:start;}
@@ -57,11 +57,11 @@ export function ensureOrderStyles(): void {
 .ol-kv{display:grid;grid-template-columns:max-content 1fr;gap:${px(space[1])} ${px(space[3])};font-size:${px(fontSizes[2])};margin:0;}
 .ol-kv dt{color:${colors.textSubdued};}
 .ol-kv dd{margin:0;overflow-wrap:anywhere;}
-.ol-link{color:${colors.info};text-decoration:none;overflow-wrap:anywhere;}
+.ol-link{color:${colors.infoText};text-decoration:none;overflow-wrap:anywhere;}
 .ol-qr svg{display:block;width:180px;height:180px;}
 .ol-event{display:flex;flex-direction:column;padding:${px(space[2])} 0;border-bottom:1px solid ${colors.border};}
 .ol-event:last-child{border-bottom:0;}
-.ol-flag{color:${colors.error};}
+.ol-flag{color:${colors.errorText};}
 .ol-item-row{display:flex;gap:${px(space[3])};align-items:center;width:100%;}
 @media (max-width:1023px){
   .ol-detail{grid-template-columns:minmax(0,1fr);}

@@ -55,7 +55,7 @@ function css(): string {
 
 .sh-side{width:240px;flex:none;display:flex;flex-direction:column;background:${TOP_BAR_BG};color:${tint(colors.white, 80)};overflow:hidden;}
 .sh-side-scroll{flex:1;overflow:auto;padding:${s(2)} ${s(2)} ${s(4)};}
-.sh-side-title{font-size:${fs(0)};letter-spacing:.08em;font-weight:${fontWeights.bold};color:${tint(colors.white, 45)};padding:${s(4)} ${s(3)} ${s(1)};}
+.sh-side-title{font-size:${fs(0)};letter-spacing:.08em;font-weight:${fontWeights.bold};color:${tint(colors.white, 70)};padding:${s(4)} ${s(3)} ${s(1)};}
 .sh-nav-row{display:flex;align-items:center;gap:${s(3)};width:100%;height:36px;padding:0 ${s(3)};border-radius:${px(radii.md)};border:0;background:transparent;color:inherit;font:inherit;font-size:${fs(2)};cursor:pointer;text-align:left;text-decoration:none;}
 .sh-nav-row:hover{background:${tint(colors.white, 8)};}
 .sh-nav-row[data-highlighted='true']{color:${colors.white};font-weight:${fontWeights.bold};}
@@ -70,7 +70,7 @@ function css(): string {
 
 .sh-menu{position:absolute;top:calc(100% + ${s(1)});right:0;min-width:240px;background:${colors.surface};color:${colors.text};border:1px solid ${colors.border};border-radius:${px(radii.md)};box-shadow:0 12px 32px ${tint(colors.black, 20)};padding:${s(2)};z-index:40;}
 .sh-menu-head{padding:${s(2)} ${s(3)};border-bottom:1px solid ${colors.border};margin-bottom:${s(1)};}
-.sh-menu-item{display:flex;align-items:center;gap:${s(2)};width:100%;padding:${s(2)} ${s(3)};border:0;background:transparent;border-radius:${px(radii.sm)};font:inherit;font-size:${fs(2)};color:${colors.error};cursor:pointer;text-align:left;}
+.sh-menu-item{display:flex;align-items:center;gap:${s(2)};width:100%;padding:${s(2)} ${s(3)};border:0;background:transparent;border-radius:${px(radii.sm)};font:inherit;font-size:${fs(2)};color:${colors.errorText};cursor:pointer;text-align:left;}
 .sh-menu-item:hover{background:${colors.background};}
 
 .sh-palette-overlay{position:fixed;inset:0;background:${tint(colors.black, 45)};z-index:60;display:flex;justify-content:center;align-items:flex-start;padding:10vh ${s(4)} 0;}
@@ -94,7 +94,7 @@ function css(): string {
 .sh-tabbar{flex:none;display:flex;align-items:stretch;background:${colors.surface};border-top:1px solid ${colors.border};}
 .sh-tab{flex:1;display:flex;flex-direction:column;align-items:center;justify-content:center;gap:${s(0)};border:0;background:transparent;font:inherit;font-size:${fs(0)};font-weight:${fontWeights.semibold};color:${colors.textSubdued};cursor:pointer;height:${px(TAB_BAR_HEIGHT)};}
 .sh-tab[aria-current='page']{color:${colors.text};}
-.sh-tab[aria-current='page'] svg{color:${colors.success};}
+.sh-tab[aria-current='page'] svg{color:${colors.successText};}
 .sh-drawer-overlay{position:fixed;inset:0;background:${tint(colors.black, 40)};z-index:55;}
 .sh-drawer{position:fixed;top:0;bottom:0;left:0;width:min(280px,80vw);background:${colors.surface};z-index:56;display:flex;flex-direction:column;box-shadow:0 0 32px ${tint(colors.black, 25)};animation:sh-slide .22s ease-out;}
 @keyframes sh-slide{from{transform:translateX(-100%);}}

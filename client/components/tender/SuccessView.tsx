@@ -1,6 +1,6 @@
 // The success screen: the amount paid, the order number (live from the local orders table, so an
 // "OFF-" number turns into the service's), change, the M-Pesa receipt, printing and the receipt link.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { fmtMoney } from '../../services/money';
 import { useSyncedTable } from '../../services/sync';
 import type { TenderActions, TenderState } from '../../services/tender/session';
@@ -37,6 +37,12 @@ export function SuccessView({
   );
   const liveNumber = useSyncedTable('orders', select);
   const [copied, setCopied] = useState(false);
+  const next = useRef<HTMLButtonElement>(null);
+  // The focus rests on "New sale", so Enter starts the next one.
+  const shown = c !== null;
+  useEffect(() => {
+    if (shown) next.current?.focus({ preventScroll: true });
+  }, [shown]);
 
   useEffect(() => {
     if (!copied) return;
@@ -103,7 +109,7 @@ export function SuccessView({
         ) : null}
       </div>
       {kiosk ? <p className="tn-muted">Next customer in a few seconds…</p> : null}
-      <button type="button" className="tn-big" onClick={onDone}>
+      <button type="button" className="tn-big" ref={next} onClick={onDone}>
         {kiosk ? 'Done' : 'New sale'}
       </button>
     </section>

@@ -2,7 +2,7 @@
 // card, records the sale, shows the result and prints the receipt. A thin view over the tender
 // session in stores/tender.ts.
 import { Dialog as RDialog } from 'radix-ui';
-import { useEffect, useMemo, useSyncExternalStore } from 'react';
+import { useEffect, useMemo, useSyncExternalStore, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { fmtMoney, type SaleDiscount } from '../../services/money';
 import { useSyncStatus } from '../../services/sync';
@@ -19,7 +19,8 @@ import { useAuthStore } from '../../stores/auth';
 import { usePrintTemplatesStore } from '../../stores/printTemplates';
 import { tenderSession, useTenderStore } from '../../stores/tender';
 import { useTillLocation } from '../../stores/till';
-import { CardPanel, CardView, CashPanel, MpesaPanel, PromptView, SaleAttributes } from './parts';
+import { useReturnFocus } from '../ui/returnFocus';
+import { CardPanel, CardView, CashPanel, MpesaPanel, PromptView, SaleAttributes, cashKeyOf } from './parts';
 import { ensureTenderStyles } from './styles';
 import { SuccessView } from './SuccessView';
 
@@ -78,6 +79,7 @@ export function TenderSheet(props: TenderSheetProps) {
   const online = useOnline();
   const s = useTenderStore((st) => st);
   const a = tenderSession.actions;
+  const focus = useReturnFocus();
 
   const ctx = useMemo<TenderContext>(
     () => ({ lines, customer, discount, note, sellerId, seller, location, online, kiosk }),
@@ -128,6 +130,27 @@ export function TenderSheet(props: TenderSheetProps) {
     a.reset();
     onClose();
     void navigate(PAYOUT_PATH);
+  };
+
+  const confirmByKey = () => {
+    if (showConfirm && a.canConfirm() && !pinBlocks(s)) void a.confirm();
+  };
+  // Digits and Backspace type the cash received from anywhere in the sheet that is not a text field;
+  // Enter there confirms, unless it is pressing a button.
+  const onSheetKey = (e: KeyboardEvent<HTMLDivElement>) => {
+    if (e.defaultPrevented || e.ctrlKey || e.metaKey || e.altKey) return;
+    // Only on the method screen: not over a held sale, an open prompt, a checkout or the result.
+    if (s.completed || s.held || s.question || s.prompt || s.card) return;
+    const t = e.target as HTMLElement;
+    if (t instanceof HTMLInputElement || t instanceof HTMLTextAreaElement || t.isContentEditable) return;
+    const k = s.method === 'cash' ? cashKeyOf(e.key) : null;
+    if (k) {
+      e.preventDefault();
+      a.pressCash(k);
+    } else if (e.key === 'Enter' && !(t instanceof HTMLButtonElement)) {
+      e.preventDefault();
+      confirmByKey();
+    }
   };
 
   const methods: TenderMethod[] = kiosk ? ['mpesa', 'card'] : ['cash', 'mpesa', 'card'];
@@ -225,11 +248,10 @@ export function TenderSheet(props: TenderSheetProps) {
                 type="button"
                 className="tn-method"
                 aria-pressed={s.method === m}
-                aria-label={`${METHOD_NAMES[m]} ${fmtMoney(shown[m])}`}
                 disabled={locked}
                 onClick={() => a.chooseMethod(m)}
               >
-                <span className="tn-method-name">{METHOD_NAMES[m]}</span>
+                <span className="tn-method-name">{METHOD_NAMES[m]}</span>{' '}
                 <span className="tn-method-amount">{fmtMoney(shown[m])}</span>
               </button>
             ))}
@@ -240,7 +262,7 @@ export function TenderSheet(props: TenderSheetProps) {
             Offline - the sale is saved on this device and syncs later.
           </p>
         ) : null}
-        {s.method === 'cash' ? <CashPanel s={s} a={a} amounts={amounts} /> : null}
+        {s.method === 'cash' ? <CashPanel s={s} a={a} amounts={amounts} onEnter={confirmByKey} /> : null}
         {s.method === 'mpesa' && !(kiosk && !online) ? (
           <MpesaPanel s={s} a={a} amounts={amounts} online={online} kiosk={kiosk} />
         ) : null}
@@ -284,6 +306,18 @@ export function TenderSheet(props: TenderSheetProps) {
         <RDialog.Content
           className="tn-sheet td-root"
           aria-describedby={undefined}
+          onKeyDown={onSheetKey}
+          onOpenAutoFocus={(e) => {
+            focus.onOpenAutoFocus();
+            // The first method rather than the close button; a preselected cash method then hands
+            // the focus on to its amount.
+            const first = (e.currentTarget as HTMLElement | null)?.querySelector<HTMLElement>('.tn-method');
+            if (first) {
+              e.preventDefault();
+              first.focus();
+            }
+          }}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
           onPointerDownOutside={(e) => {
             if (started || locked) e.preventDefault();
           }}

@@ -13,6 +13,7 @@ import {
   quickCashAmounts,
   quickCashLabel,
   type CashKey,
+  cleanCashText,
 } from '../../services/tender/entry';
 import { countdownText } from '../../services/tender/poll';
 import { pinBlocks, type TenderActions, type TenderState } from '../../services/tender/session';
@@ -56,17 +57,59 @@ function HoldKey({ label, onPress, onHold }: { label: string; onPress: () => voi
 
 const CASH_KEYS: CashKey[] = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '00', '0'];
 
-export function CashPanel({ s, a, amounts }: { s: TenderState; a: TenderActions; amounts: TenderAmounts }) {
+/** A digit key of the cash entry, or null for any other key. */
+export function cashKeyOf(key: string): CashKey | null {
+  return /^\d$/.test(key) ? (key as CashKey) : key === 'Backspace' ? 'back' : null;
+}
+
+export function CashPanel({
+  s,
+  a,
+  amounts,
+  onEnter,
+}: {
+  s: TenderState;
+  a: TenderActions;
+  amounts: TenderAmounts;
+  /** Enter in the amount: confirm the sale. */
+  onEnter?: () => void;
+}) {
   const received = cashReceived(s.cashText);
   const short = received < amounts.sale;
   const chips = quickCashAmounts(amounts.sale);
+  const field = useRef<HTMLInputElement>(null);
+  // The amount takes the keyboard as soon as cash is the method, so a cashier just types it.
+  useEffect(() => field.current?.focus({ preventScroll: true }), []);
   return (
     <section className="tn-panel" aria-label="Cash">
-      <p className="tn-label">CASH RECEIVED</p>
+      <label className="tn-label" htmlFor="tn-cash-received">
+        CASH RECEIVED
+      </label>
       <div className="tn-cash">
-        <output className="tn-cash-amount" data-empty={s.cashText === ''} aria-label="Cash received">
-          {fmtMoney(s.cashText === '' ? amounts.sale : received)}
-        </output>
+        <input
+          ref={field}
+          id="tn-cash-received"
+          className="tn-cash-amount"
+          data-empty={s.cashText === ''}
+          aria-label="Cash received"
+          inputMode="numeric"
+          autoComplete="off"
+          placeholder={fmtMoney(amounts.sale)}
+          value={s.cashText === '' ? '' : fmtMoney(received)}
+          onKeyDown={(e) => {
+            if (e.ctrlKey || e.metaKey || e.altKey) return;
+            const k = cashKeyOf(e.key);
+            if (k) {
+              e.preventDefault();
+              a.pressCash(k);
+            } else if (e.key === 'Enter') {
+              e.preventDefault();
+              onEnter?.();
+            }
+          }}
+          // Pasted text, and a field put back after a scanner burst, arrive here.
+          onChange={(e) => a.setCash(cleanCashText(e.target.value))}
+        />
         <span className="tn-pill" data-tone={short ? 'short' : 'change'} role="status">
           {short
             ? `Short ${fmtMoney(amounts.sale - received)}`

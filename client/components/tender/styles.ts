@@ -18,7 +18,7 @@ export function ensureTenderStyles(): void {
 .tn-head{display:flex;align-items:center;justify-content:space-between;gap:${s(3)};}
 .tn-title{margin:0;font-size:${fs(5)};font-weight:${fontWeights.extrabold};}
 .tn-due{margin:0;color:${colors.textSubdued};font-size:${fs(2)};}
-.tn-close{border:0;background:${colors.background};border-radius:${px(radii.full)};width:36px;height:36px;font-size:${fs(5)};cursor:pointer;color:${colors.text};}
+.tn-close{border:0;background:${colors.background};border-radius:${px(radii.full)};width:44px;height:44px;font-size:${fs(5)};cursor:pointer;color:${colors.text};}
 .tn-close:disabled{opacity:.4;cursor:not-allowed;}
 .tn-methods{display:grid;grid-template-columns:repeat(auto-fit,minmax(120px,1fr));gap:${s(2)};}
 .tn-method{display:flex;flex-direction:column;align-items:flex-start;gap:${s(0)};padding:${s(3)} ${s(4)};border:2px solid ${colors.border};border-radius:${px(radii.lg)};background:${colors.surface};cursor:pointer;font:inherit;color:inherit;text-align:left;}
@@ -30,18 +30,19 @@ export function ensureTenderStyles(): void {
 .tn-warn{margin:0;padding:${s(2)} ${s(3)};border-radius:${px(radii.md)};background:#fff5d6;color:#5c4300;font-size:${fs(1)};}
 .tn-alert{display:flex;align-items:center;justify-content:space-between;gap:${s(3)};}
 .tn-alert p{margin:0;}
-.tn-alert button{flex:none;border:1px solid #5c4300;border-radius:${px(radii.md)};background:transparent;color:#5c4300;font:inherit;font-weight:${fontWeights.semibold};padding:${s(1)} ${s(3)};cursor:pointer;}
-.tn-error{margin:0;padding:${s(2)} ${s(3)};border-radius:${px(radii.md)};background:#fff0ee;color:${colors.error};font-size:${fs(2)};}
+.tn-alert button{flex:none;border:1px solid #5c4300;border-radius:${px(radii.md)};background:transparent;color:#5c4300;font:inherit;font-weight:${fontWeights.semibold};padding:${s(1)} ${s(3)};cursor:pointer;min-height:44px;}
+.tn-error{margin:0;padding:${s(2)} ${s(3)};border-radius:${px(radii.md)};background:#fff0ee;color:${colors.errorText};font-size:${fs(2)};}
 .tn-panel{display:flex;flex-direction:column;gap:${s(3)};}
 .tn-label{margin:0;font-size:${fs(1)};font-weight:${fontWeights.bold};letter-spacing:.06em;color:${colors.textSubdued};}
 .tn-cash{display:flex;align-items:center;justify-content:space-between;gap:${s(3)};padding:${s(3)} ${s(4)};border-radius:${px(radii.lg)};background:${colors.background};}
-.tn-cash-amount{font-size:${fs(7)};font-weight:${fontWeights.extrabold};}
-.tn-cash-amount[data-empty='true']{color:${colors.textSubdued};opacity:.6;}
+.tn-cash-amount{font-size:${fs(7)};font-weight:${fontWeights.extrabold};font-family:inherit;color:${colors.text};border:0;background:transparent;padding:0;min-width:0;flex:1;}
+input.tn-cash-amount:focus-visible{outline:2px solid ${colors.text};outline-offset:4px;border-radius:${px(radii.sm)};}
+.tn-cash-amount::placeholder{color:${colors.textSubdued};opacity:1;}
 .tn-pill{padding:${s(1)} ${s(3)};border-radius:${px(radii.full)};font-size:${fs(2)};font-weight:${fontWeights.bold};white-space:nowrap;}
-.tn-pill[data-tone='short']{background:#fff0ee;color:${colors.error};}
-.tn-pill[data-tone='change']{background:#e3f5ec;color:${colors.success};}
+.tn-pill[data-tone='short']{background:#fff0ee;color:${colors.errorText};}
+.tn-pill[data-tone='change']{background:#e3f5ec;color:${colors.successText};}
 .tn-chips{display:flex;flex-wrap:wrap;gap:${s(2)};}
-.tn-chip{padding:${s(2)} ${s(4)};border:1px solid ${colors.border};border-radius:${px(radii.full)};background:${colors.surface};font:inherit;font-weight:${fontWeights.semibold};cursor:pointer;}
+.tn-chip{min-height:44px;min-width:44px;padding:${s(2)} ${s(4)};border:1px solid ${colors.border};border-radius:${px(radii.full)};background:${colors.surface};font:inherit;font-weight:${fontWeights.semibold};cursor:pointer;}
 .tn-pad{display:grid;grid-template-columns:repeat(3,1fr);gap:${s(2)};}
 .tn-key{height:44px;border:0;border-radius:${px(radii.md)};background:${colors.background};font:inherit;font-size:${fs(5)};font-weight:${fontWeights.bold};cursor:pointer;user-select:none;touch-action:manipulation;}
 .tn-key:active{background:${colors.border};}
@@ -58,7 +59,7 @@ export function ensureTenderStyles(): void {
 .tn-center{display:flex;flex-direction:column;align-items:center;text-align:center;gap:${s(2)};}
 .tn-check{width:64px;height:64px;border-radius:${px(radii.full)};background:${colors.success};color:${colors.white};display:flex;align-items:center;justify-content:center;font-size:${fs(7)};}
 .tn-total{margin:0;font-size:${fs(8)};font-weight:${fontWeights.extrabold};}
-.tn-change{padding:${s(3)} ${s(5)};border-radius:${px(radii.lg)};background:#e3f5ec;color:${colors.success};}
+.tn-change{padding:${s(3)} ${s(5)};border-radius:${px(radii.lg)};background:#e3f5ec;color:${colors.successText};}
 .tn-change strong{display:block;font-size:${fs(7)};}
 .tn-qr{width:${QR_PX}px;height:${QR_PX}px;}
 .tn-qr svg{display:block;}
@@ -68,6 +69,11 @@ export function ensureTenderStyles(): void {
 .tn-footer{position:sticky;bottom:-${s(6)};margin:0 -${s(5)} -${s(6)};padding:${s(3)} ${s(5)} ${s(6)};background:${colors.surface};display:flex;flex-direction:column;gap:${s(2)};}
 .tn-footer:empty{display:none;}
 .tn-muted{margin:0;color:${colors.textSubdued};font-size:${fs(2)};}
+.tn-attrs .td-check{width:44px;height:44px;border:0;background:transparent;position:relative;margin:-12px;}
+.tn-attrs .td-check::before{content:'';position:absolute;inset:11px;border-radius:${px(radii.xs)};border:1.5px solid ${colors.textSubdued};background:${colors.surface};}
+.tn-attrs .td-check[data-state='checked']{background:transparent;}
+.tn-attrs .td-check[data-state='checked']::before{background:${colors.text};border-color:${colors.text};}
+.tn-attrs .td-check>span{position:relative;}
 `,
   );
 }

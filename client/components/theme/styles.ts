@@ -19,6 +19,16 @@ const tones = {
 
 export type Tone = keyof typeof tones;
 
+/** Text in each tone: dark enough for 4.5:1 on the tone's own tint. */
+const toneText: Record<Tone, string> = {
+  neutral: colors.text,
+  success: colors.successText,
+  warning: colors.warningText,
+  critical: colors.errorText,
+  info: colors.infoText,
+  primary: colors.text,
+};
+
 function cssVariables(): string {
   const lines: string[] = [];
   for (const [name, value] of Object.entries(colors)) lines.push(`--td-color-${name}: ${value};`);
@@ -33,7 +43,7 @@ function toneRules(): string {
   return Object.entries(tones)
     .map(
       ([tone, color]) => `
-.td-badge[data-tone='${tone}']{background:${tint(color, 14)};color:${tone === 'primary' ? colors.text : color};}
+.td-badge[data-tone='${tone}']{background:${tint(color, 14)};color:${toneText[tone as Tone]};}
 .td-badge[data-tone='${tone}'] .td-badge-dot{background:${color};}
 .td-notice[data-tone='${tone}']{background:${tint(color, 10)};border-color:${tint(color, 45)};}
 .td-notice[data-tone='${tone}'] .td-notice-bar{background:${color};}
@@ -57,8 +67,8 @@ html,body{margin:0;}
 .td-text[data-variant='caption']{font-size:${fs(1)};}
 .td-text[data-variant='micro']{font-size:${fs(0)};text-transform:uppercase;letter-spacing:.06em;font-weight:${fontWeights.semibold};}
 .td-text[data-variant='subdued']{font-size:${fs(2)};color:${colors.textSubdued};}
-.td-text[data-tone='critical']{color:${colors.error};}
-.td-text[data-tone='success']{color:${colors.success};}
+.td-text[data-tone='critical']{color:${colors.errorText};}
+.td-text[data-tone='success']{color:${colors.successText};}
 .td-text[data-tone='subdued']{color:${colors.textSubdued};}
 .td-heading{margin:0;font-family:${fontFamily};font-weight:${fontWeights.bold};letter-spacing:-.01em;line-height:1.2;}
 .td-heading[data-size='display']{font-size:${fs(8)};font-weight:${fontWeights.extrabold};}
@@ -66,7 +76,7 @@ html,body{margin:0;}
 .td-heading[data-size='lg']{font-size:${fs(6)};}
 .td-heading[data-size='md']{font-size:${fs(4)};}
 .td-heading[data-size='sm']{font-size:${fs(3)};font-weight:${fontWeights.semibold};}
-.td-heading-accent{display:block;color:${colors.primary};}
+.td-heading-accent{display:block;color:${colors.primaryText};}
 
 .td-btn{display:inline-flex;align-items:center;justify-content:center;gap:${s(2)};border:1px solid transparent;border-radius:${px(radii.md)};font-family:${fontFamily};font-weight:${fontWeights.semibold};font-size:${fs(2)};min-height:40px;padding:0 ${s(4)};cursor:pointer;transition:background .15s,border-color .15s,box-shadow .15s;white-space:nowrap;text-decoration:none;}
 .td-btn:focus-visible{${focus}}
@@ -80,7 +90,7 @@ html,body{margin:0;}
 .td-btn[data-variant='secondary']:hover:not(:disabled){background:${colors.background};}
 .td-btn[data-variant='dark']{background:${colors.text};color:${colors.white};}
 .td-btn[data-variant='dark']:hover:not(:disabled){background:${colors.black};}
-.td-btn[data-variant='plain']{background:transparent;color:${colors.info};padding:0 ${s(2)};min-height:32px;}
+.td-btn[data-variant='plain']{background:transparent;color:${colors.infoText};padding:0 ${s(2)};min-height:32px;}
 .td-btn[data-variant='plain']:hover:not(:disabled){text-decoration:underline;}
 .td-btn[data-variant='destructive']{background:${colors.error};color:${colors.white};}
 .td-btn[data-variant='destructive']:hover:not(:disabled){background:color-mix(in srgb, ${colors.error} 85%, ${colors.black});}
@@ -95,7 +105,7 @@ html,body{margin:0;}
 .td-field{display:flex;flex-direction:column;gap:${s(1)};min-width:0;}
 .td-label{font-size:${fs(2)};font-weight:${fontWeights.semibold};color:${colors.text};}
 .td-hint{font-size:${fs(1)};color:${colors.textSubdued};}
-.td-field-error{font-size:${fs(1)};color:${colors.error};font-weight:${fontWeights.medium};}
+.td-field-error{font-size:${fs(1)};color:${colors.errorText};font-weight:${fontWeights.medium};}
 .td-input-wrap{display:flex;align-items:center;background:${colors.surface};border:1px solid ${colors.border};border-radius:${px(radii.md)};min-height:44px;transition:border-color .15s,box-shadow .15s;}
 .td-input-wrap:focus-within{border-color:${colors.text};box-shadow:0 0 0 3px ${tint(colors.primary, 35)};}
 .td-input-wrap[data-invalid='true']{border-color:${colors.error};}
@@ -105,7 +115,7 @@ html,body{margin:0;}
 .td-input::placeholder{color:${colors.textSubdued};}
 .td-affix{padding:0 ${s(3)};color:${colors.textSubdued};font-weight:${fontWeights.semibold};font-size:${fs(2)};white-space:nowrap;}
 .td-affix[data-side='start']{border-right:1px solid ${colors.border};}
-.td-affix-btn{border:0;background:transparent;color:${colors.info};font:inherit;font-weight:${fontWeights.semibold};font-size:${fs(1)};padding:0 ${s(4)};cursor:pointer;align-self:stretch;border-radius:${px(radii.md)};}
+.td-affix-btn{border:0;background:transparent;color:${colors.infoText};font:inherit;font-weight:${fontWeights.semibold};font-size:${fs(1)};padding:0 ${s(4)};cursor:pointer;align-self:stretch;border-radius:${px(radii.md)};}
 .td-affix-btn:focus-visible{${focus}}
 
 .td-select-trigger{display:flex;align-items:center;justify-content:space-between;gap:${s(2)};width:100%;min-height:44px;padding:0 ${s(4)};background:${colors.surface};border:1px solid ${colors.border};border-radius:${px(radii.md)};font:inherit;font-size:${fs(3)};color:${colors.text};cursor:pointer;text-align:left;}
@@ -222,7 +232,7 @@ html,body{margin:0;}
 
 .td-divider{display:flex;align-items:center;gap:${s(3)};color:${colors.textSubdued};font-size:${fs(1)};}
 .td-divider::before,.td-divider::after{content:'';flex:1;height:1px;background:${colors.border};}
-.td-link{color:${colors.info};font-weight:${fontWeights.semibold};text-decoration:none;}
+.td-link{color:${colors.infoText};font-weight:${fontWeights.semibold};text-decoration:none;}
 .td-link:hover{text-decoration:underline;}
 .td-link:focus-visible{${focus}border-radius:${px(radii.xs)};}
 ${toneRules()}

@@ -7,13 +7,20 @@ export const colors = {
   error: '#D72C0D',
   info: '#2C6ECB',
   text: '#202223',
-  textSubdued: '#6D7175',
+  textSubdued: '#5F6368',
   background: '#F6F6F7',
   surface: '#FFFFFF',
   border: '#E1E3E5',
   stackBackground: '#f1f1f1',
   black: '#000000',
   white: '#FFFFFF',
+  // Darker forms of the tone colours for text and small marks on light backgrounds, where the
+  // tones themselves fall short of a 4.5:1 contrast (the brand green gives only 2.1:1 on white).
+  primaryText: '#2F6B14',
+  successText: '#006B51',
+  warningText: '#7A5A00',
+  errorText: '#B42309',
+  infoText: '#1F5199',
 } as const;
 
 /** Spacing steps, in pixels. */

@@ -2,6 +2,7 @@ import { useState, type ReactNode } from 'react';
 import { AlertDialog as RAlert, Dialog as RDialog } from 'radix-ui';
 import { ensureStyles } from '../theme/styles';
 import { Button, IconButton } from './Button';
+import { useReturnFocus } from './returnFocus';
 
 ensureStyles();
 
@@ -12,15 +13,28 @@ export interface DialogProps {
   description?: ReactNode;
   children?: ReactNode;
   footer?: ReactNode;
+  /** Where the focus goes on closing when the element that opened the dialog is gone. */
+  returnFocusTo?: () => HTMLElement | null;
 }
 
-export function Dialog({ open, onOpenChange, title, description, children, footer }: DialogProps) {
+export function Dialog({
+  open,
+  onOpenChange,
+  title,
+  description,
+  children,
+  footer,
+  returnFocusTo,
+}: DialogProps) {
+  const focus = useReturnFocus(returnFocusTo);
   return (
     <RDialog.Root open={open} onOpenChange={onOpenChange}>
       <RDialog.Portal>
         <RDialog.Overlay className="td-overlay" />
         <RDialog.Content
           className="td-dialog td-root"
+          onOpenAutoFocus={focus.onOpenAutoFocus}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
           {...(description ? {} : { 'aria-describedby': undefined })}
         >
           <RDialog.Title className="td-dialog-title">{title}</RDialog.Title>
@@ -63,6 +77,7 @@ export function ConfirmDialog({
   onConfirm,
 }: ConfirmDialogProps) {
   const [busy, setBusy] = useState(false);
+  const focus = useReturnFocus();
 
   async function confirm() {
     setBusy(true);
@@ -80,7 +95,11 @@ export function ConfirmDialog({
     <RAlert.Root open={open} onOpenChange={(next) => !busy && onOpenChange(next)}>
       <RAlert.Portal>
         <RAlert.Overlay className="td-overlay" />
-        <RAlert.Content className="td-dialog td-root">
+        <RAlert.Content
+          className="td-dialog td-root"
+          onOpenAutoFocus={focus.onOpenAutoFocus}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
+        >
           <RAlert.Title className="td-dialog-title">{title}</RAlert.Title>
           <RAlert.Description className="td-dialog-desc">{message}</RAlert.Description>
           <div className="td-dialog-footer">

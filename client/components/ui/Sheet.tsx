@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { Dialog as RDialog } from 'radix-ui';
 import { ensureStyles } from '../theme/styles';
 import { IconButton } from './Button';
+import { useReturnFocus } from './returnFocus';
 
 ensureStyles();
 
@@ -25,6 +26,7 @@ export function Sheet({
   children,
   footer,
 }: SheetProps) {
+  const focus = useReturnFocus();
   return (
     <RDialog.Root open={open} onOpenChange={onOpenChange}>
       <RDialog.Portal>
@@ -32,6 +34,8 @@ export function Sheet({
         <RDialog.Content
           className="td-sheet td-root"
           data-side={side}
+          onOpenAutoFocus={focus.onOpenAutoFocus}
+          onCloseAutoFocus={focus.onCloseAutoFocus}
           {...(description ? {} : { 'aria-describedby': undefined })}
         >
           {side === 'bottom' ? <div className="td-sheet-handle" aria-hidden="true" /> : null}

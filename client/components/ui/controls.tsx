@@ -59,9 +59,19 @@ export interface CheckboxProps extends ControlText {
   disabled?: boolean;
   /** Draws the row as a selectable card. */
   card?: boolean;
+  /** A fuller name than the visible label, where the label alone is ambiguous (one of a grid). */
+  accessibleName?: string;
 }
 
-export function Checkbox({ label, description, checked, onChange, disabled, card }: CheckboxProps) {
+export function Checkbox({
+  label,
+  description,
+  checked,
+  onChange,
+  disabled,
+  card,
+  accessibleName,
+}: CheckboxProps) {
   const id = useId();
   return (
     <div
@@ -77,6 +87,7 @@ export function Checkbox({ label, description, checked, onChange, disabled, card
         onCheckedChange={(v) => onChange(v === true)}
         onClick={card ? (e) => e.stopPropagation() : undefined}
         disabled={disabled}
+        aria-label={accessibleName}
         aria-describedby={description ? `${id}-desc` : undefined}
       >
         <RCheckbox.Indicator aria-hidden="true">✓</RCheckbox.Indicator>

@@ -109,8 +109,9 @@ describe('the keyboard wedge in a real page', () => {
     await tb.page.keyboard.press('Enter');
     await expect.poll(() => scans(tb)).toBe(`wedge:${EAN}`);
     expect(await tb.page.getByLabel('Submits').textContent()).toBe('0');
-    // The characters still reached the field, and the field lost its focus.
-    expect(await field.inputValue()).toBe(EAN);
+    // The characters reached the field on their way, then the field got its old value back and lost
+    // its focus.
+    expect(await field.inputValue()).toBe('');
     expect(await field.evaluate((el) => el === document.activeElement)).toBe(false);
 
     await field.fill('');

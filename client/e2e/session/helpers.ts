@@ -94,7 +94,10 @@ export async function seedStorage(
   );
 }
 
-/** A sync-store value as the page currently holds it. */
+/**
+ * A sync-store value as the page currently holds it. The outbox and the tables are kept one record
+ * per entry and per row; they are read back as the list and the `{ rows }` value they stand for.
+ */
 export async function readSyncStore(page: Page, key: string): Promise<unknown> {
   return page.evaluate(async (key) => {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
@@ -103,13 +106,23 @@ export async function readSyncStore(page: Page, key: string): Promise<unknown> {
       req.onsuccess = () => resolve(req.result);
       req.onerror = () => reject(req.error);
     });
-    const text = await new Promise<unknown>((resolve, reject) => {
-      const req = db.transaction('kv', 'readonly').objectStore('kv').get(`tendora.sync.${key}`);
-      req.onsuccess = () => resolve(req.result);
-      req.onerror = () => reject(req.error);
-    });
+    const read = <T>(query: (store: IDBObjectStore) => IDBRequest<T>) =>
+      new Promise<T>((resolve, reject) => {
+        const req = query(db.transaction('kv', 'readonly').objectStore('kv'));
+        req.onsuccess = () => resolve(req.result);
+        req.onerror = () => reject(req.error);
+      });
+    const full = `tendora.sync.${key}`;
+    const whole = await read((store) => store.get(full));
+    const outboxState = await read((store) => store.get('tendora.sync.outbox_state'));
+    const records = (
+      await read((store) => store.getAll(IDBKeyRange.bound(`${full}/`, `${full}/\uffff`)))
+    ).map((text) => JSON.parse(String(text)) as unknown);
     db.close();
-    return typeof text === 'string' ? (JSON.parse(text) as unknown) : null;
+    if (typeof whole === 'string') return JSON.parse(whole) as unknown;
+    if (key === 'outbox') return records.length > 0 || outboxState !== undefined ? records : null;
+    if (key.startsWith('table.')) return records.length > 0 ? { rows: records } : null;
+    return null;
   }, key);
 }
 

@@ -57,13 +57,21 @@ window.__t = {
     return true;
   },
   text: () => document.body.textContent,
-  // A stored value of the sync layer, read as another connection would.
+  // A stored value of the sync layer, read as another connection would; the outbox and the tables
+  // are kept one record per entry and per row, and come back as the text of the whole list.
   kv: (key) => new Promise((resolve, reject) => {
     const open = indexedDB.open('tendora');
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
-      const get = open.result.transaction('kv').objectStore('kv').get('tendora.sync.' + key);
-      get.onsuccess = () => { open.result.close(); resolve(get.result ?? ''); };
+      const full = 'tendora.sync.' + key;
+      const get = open.result.transaction('kv').objectStore('kv').getAll(IDBKeyRange.bound(full + '/', full + '/\\uffff'));
+      get.onsuccess = () => {
+        open.result.close();
+        const list = '[' + get.result.join(',') + ']';
+        if (key === 'outbox') resolve(get.result.length ? list : '');
+        else if (key.startsWith('table.')) resolve(get.result.length ? '{"rows":' + list + '}' : '');
+        else resolve('');
+      };
       get.onerror = () => reject(get.error);
     };
   }),

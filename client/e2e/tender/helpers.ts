@@ -171,7 +171,9 @@ export async function openTill(page: Page, base: string): Promise<void> {
 
 /** Adds one unit of a product from the grid. */
 export async function addProduct(page: Page, name: string): Promise<void> {
-  await page.getByRole('button', { name, exact: true }).click();
+  // A card is named by its title, then its price and stock.
+  const title = new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')} Ksh`);
+  await page.getByRole('list', { name: 'Products' }).getByRole('button', { name: title }).click();
   await page.getByRole('dialog').getByRole('button', { name: /^Add/ }).click();
   await page.getByRole('dialog').waitFor({ state: 'detached' });
 }

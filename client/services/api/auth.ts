@@ -32,6 +32,8 @@ export type CodeDispatch = z.infer<typeof codeDispatchSchema>;
 /** A verified login, registration or invitation reply: what opens a session. */
 export const sessionReplySchema = z.looseObject({
   token: z.string().optional(),
+  /** Names this device within the shop; offline receipt numbers carry it. */
+  device_code: z.string().optional(),
   seller: sellerSchema.nullish(),
   staff: staffSessionSchema.nullish(),
 });

@@ -52,8 +52,8 @@ describe('isSubscribed', () => {
 
 describe('amounts', () => {
   it('reads the list in cents and the page figures in shillings', () => {
-    expect(listSpent({ total_spent: 1_234_567 })).toBe('KES 12,346');
-    expect(listSpent({ total_spent: 49 })).toBe('KES 0');
+    expect(listSpent({ total_spent: 1_234_567 })).toBe('Ksh 12,346');
+    expect(listSpent({ total_spent: 49 })).toBe('Ksh 0');
     // A row that does not carry its figures (saved on the device before they came) shows a dash.
     expect(listSpent({})).toBe('—');
     expect([3, 1, 0, undefined].map((n) => listOrders({ total_orders: n }))).toEqual([
@@ -62,14 +62,14 @@ describe('amounts', () => {
       '0 orders',
       '—',
     ]);
-    expect(statAmount(12_345.67)).toBe('KES 12,346');
-    expect(statAmount(undefined)).toBe('KES 0');
+    expect(statAmount(12_345.67)).toBe('Ksh 12,346');
+    expect(statAmount(undefined)).toBe('Ksh 0');
   });
 
   it('sums store credit in cents across currencies', () => {
-    expect(storeCreditAmount({ KES: 150_000, USD: 2_550 })).toBe('KES 1,526');
-    expect(storeCreditAmount({ KES: 'lots' })).toBe('KES 0');
-    expect(storeCreditAmount(null)).toBe('KES 0');
+    expect(storeCreditAmount({ KES: 150_000, USD: 2_550 })).toBe('Ksh 1,526');
+    expect(storeCreditAmount({ KES: 'lots' })).toBe('Ksh 0');
+    expect(storeCreditAmount(null)).toBe('Ksh 0');
   });
 });
 

@@ -1,6 +1,6 @@
 // What every customer screen derives from a customer record: names, consent, amounts, recency and
 // the KRA PIN check. Pure: no React, no network.
-import { MONEY_LOCALE } from '../money';
+import { MONEY_LOCALE, fmtMoney } from '../money';
 import type { Customer } from '../records/customer';
 
 export const NONE = '—';
@@ -44,7 +44,8 @@ export function isSubscribed(c: Pick<Customer, 'marketing_consent' | 'marketing_
 const finite = (n: unknown): number => (typeof n === 'number' && Number.isFinite(n) ? n : 0);
 
 function wholeKes(shillings: number): string {
-  return `KES ${Math.round(shillings).toLocaleString(MONEY_LOCALE, { maximumFractionDigits: 0 })}`;
+  // The same "Ksh" form as every other amount on screen.
+  return fmtMoney(Math.round(shillings));
 }
 
 const known = (n: unknown): n is number => typeof n === 'number' && Number.isFinite(n);

@@ -1,5 +1,6 @@
 // What every order screen derives from an order record: names, channel, item summary, state and
 // badges. Pure: no React, no network.
+import { keyWords } from '../words';
 import type { Tone } from '../../components/theme/styles';
 import type { Order, OrderAddress } from '../records/order';
 
@@ -26,7 +27,7 @@ export function detailCustomerName(order: Order): string {
 }
 
 export function channelOf(order: Order): string {
-  if (order.channel) return order.channel;
+  if (order.channel) return keyWords(order.channel);
   if (order.platform === 'pos' || order.platform === 'pos-offline') return 'Point of Sale';
   if (order.source === 'seller_app') return 'Manual';
   return 'Online Store';

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { colors, fontFamily, fontSizes, fontWeights, radii, space } from '../../components/theme/tokens';
 import { loadDecoder } from './decoder';
 
@@ -42,6 +42,15 @@ function cameraFacility(): MediaDevices | null {
 /** Full-screen camera overlay; the first valid decode is handed to `onScan`, then `onClose`. */
 export function CameraScannerModal({ visible, onClose, onScan }: CameraScannerModalProps) {
   const [attempt, setAttempt] = useState(0);
+  // The focus goes back to what opened the overlay once it closes. A layout effect, so the opener is
+  // read before the overlay moves the focus to its close button.
+  useLayoutEffect(() => {
+    if (!visible) return;
+    const opener = document.activeElement;
+    return () => {
+      if (opener instanceof HTMLElement && opener !== document.body && opener.isConnected) opener.focus();
+    };
+  }, [visible]);
   if (!visible) return null;
   // Each opening, and each "Try again", is a fresh overlay that starts the camera from the beginning.
   return (
@@ -58,6 +67,8 @@ interface CameraOverlayProps {
 function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
   const [state, setState] = useState<CameraState>(() => (cameraFacility() ? 'starting' : 'insecure'));
   const videoRef = useRef<HTMLVideoElement>(null);
+  const closeRef = useRef<HTMLButtonElement>(null);
+  useEffect(() => closeRef.current?.focus(), []);
   const handlers = useRef({ onClose, onScan });
   useEffect(() => {
     handlers.current = { onClose, onScan };
@@ -172,11 +183,15 @@ function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
         aria-label="Scan barcode"
         style={styles.card}
         onClick={(event) => event.stopPropagation()}
+        onKeyDown={(event) => {
+          if (event.key === 'Escape') handlers.current.onClose();
+        }}
       >
         <div style={styles.header}>
           <h2 style={styles.title}>Scan barcode</h2>
           <button
             type="button"
+            ref={closeRef}
             aria-label="Close"
             style={styles.close}
             onClick={() => handlers.current.onClose()}

@@ -78,12 +78,38 @@ describe('wedgeStep', () => {
       ['333'],
     ],
     ['an Enter alone is not a scan', [['Enter', 0]], []],
+    [
+      'keys a person typed just before a burst stay out of the code',
+      [['5', 0], ['7', 150], ['4', 150], ...typed('006381333931', 10), ['Enter', 10]],
+      ['4006381333931'],
+    ],
+    ['a person typing a short code then Enter is no scan', [...typed('1234', 90), ['Enter', 10]], []],
+    [
+      'a typed word ending in three quick letters is no scan',
+      [...typed('pay', 140), ...typed('ing', 30), ['Tab', 400]],
+      [],
+    ],
   ])('%s', (_name, presses, scans) => {
     expect(run(presses)).toEqual(scans);
   });
 
+  it('offers the whole buffer when a stall after the first key may have been the scanner', () => {
+    let state = EMPTY_WEDGE;
+    const keys: [string, number][] = [
+      ['T', 0],
+      ['N', 60],
+      ['D', 65],
+      ['1', 70],
+      ['2', 75],
+      ['3', 80],
+      ['4', 85],
+    ];
+    for (const [key, time] of keys) state = wedgeStep(state, { key, time }).state;
+    expect(wedgeStep(state, { key: 'Enter', time: 90 })).toMatchObject({ scan: 'ND1234', whole: 'TND1234' });
+  });
+
   it('leaves the state alone for named keys', () => {
-    const state = { buffer: '12', first: 10, last: 20 };
-    expect(wedgeStep(state, { key: 'ArrowLeft', time: 30 })).toEqual({ state, scan: null });
+    const state = { buffer: '12', first: 10, last: 20, times: [10, 20] };
+    expect(wedgeStep(state, { key: 'ArrowLeft', time: 30 })).toEqual({ state, scan: null, skipped: 0 });
   });
 });

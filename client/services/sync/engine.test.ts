@@ -249,17 +249,36 @@ describe('push', () => {
     await t.sync.stopSync();
   });
 
-  it('ignores a server row older than the local one', async () => {
+  it("takes the service's answer to its own push as the row, even when the device stamped it later", async () => {
+    let answer: () => void = () => undefined;
     const t = await started({
-      push: (list) =>
-        results(list, {
-          0: { status: 'ok', server_row: { _id: id24(1), updated_at: '2000-01-01T00:00:00Z', price: 1 } },
-        }),
+      push: async (list) => {
+        if (list[0]?.row._id === id24(2)) await new Promise<void>((resolve) => (answer = resolve));
+        return results(list, {
+          0: {
+            status: 'ok',
+            server_row: { ...list[0]?.row, updated_at: '2025-01-01T00:00:00Z', price: 1, by: 'service' },
+          },
+        });
+      },
     });
     await t.start();
-    await t.sync.enqueueUpsert('products', { _id: id24(1), price: 2, updated_at: '2024-01-01T00:00:00Z' });
+    // A clock years ahead stamped the local write.
+    await t.sync.enqueueUpsert('products', { _id: id24(1), price: 2, updated_at: '2031-01-01T00:00:00Z' });
     await settle();
-    expect(t.sync.readTable('products')[0]?.price).toBe(2);
+    expect(t.sync.readTable('products')[0]).toMatchObject({ price: 1, by: 'service' });
+    t.sync
+      .getTableStore('products')
+      .applyRows([{ _id: id24(1), price: 3, updated_at: '2025-02-01T00:00:00Z' }]);
+    expect(t.sync.readTable('products')[0]?.price).toBe(3);
+
+    // A newer write of the row queued while the push was out still wins over the answer.
+    await t.sync.enqueueUpsert('products', { _id: id24(2), price: 5 });
+    await settle();
+    await t.sync.enqueueUpsert('products', { _id: id24(2), price: 6 });
+    answer();
+    await settle();
+    expect(t.sync.getTableStore('products').getSnapshot().rows.get(id24(2))?.price).toBe(6);
     await t.sync.stopSync();
   });
 
@@ -311,6 +330,30 @@ describe('push', () => {
     failing = false;
     await vi.advanceTimersByTimeAsync(300_000);
     expect(t.sync.outboxSize()).toBe(0);
+    await t.sync.stopSync();
+  });
+
+  it.each([
+    ['the browser reports the network back', () => window.dispatchEvent(new Event('online'))],
+    ['a pull succeeds again', (t: { sync: SyncModule }) => void t.sync.pull()],
+  ])('pushes at once, not after the back-off, when %s', async (_case, networkBack) => {
+    let down = true;
+    const offline = () => Promise.reject(new TypeError('Failed to fetch'));
+    const t = await started({
+      pull: () =>
+        down ? offline() : { status: 200, body: { changes: {}, server_time: 't1', has_more: false } },
+      push: (list) => (down ? offline() : results(list, { 0: { status: 'ok' } })),
+    });
+    await t.start();
+    await t.sync.enqueueUpsert('orders', { _id: id24(1) });
+    await vi.advanceTimersByTimeAsync(60_000);
+    const attempts = t.service.pushes.length;
+    expect(t.sync.getSyncStatus()).toMatchObject({ online: false, pending: 1 });
+    down = false;
+    networkBack(t);
+    await settle();
+    expect(t.service.pushes.length).toBe(attempts + 1);
+    expect(t.sync.getSyncStatus()).toMatchObject({ online: true, pending: 0, lastError: null });
     await t.sync.stopSync();
   });
 

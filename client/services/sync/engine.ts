@@ -10,6 +10,7 @@ import { createEventStreamParser } from './eventStream';
 import { KEYS, storage } from './keyValue';
 import { ensureForcedOfflineHydrated, isForcedOffline, subscribeForcedOffline } from './offlineMode';
 import {
+  hasUnsentWrite,
   hydrateOutbox,
   markFailed,
   markSent,
@@ -50,6 +51,13 @@ export interface SyncOptions {
   /** The server-sent-event facility; `null` forces the fetch variant of the stream. */
   EventSource?: (new (url: string) => EventSourceLike) | null;
   clock?: Clock;
+  /** Where the browser announces that the network is back (`online`); the window by default. */
+  network?: NetworkEvents | null;
+}
+
+export interface NetworkEvents {
+  addEventListener(type: 'online', listener: () => void): void;
+  removeEventListener(type: 'online', listener: () => void): void;
 }
 
 interface Engine {
@@ -104,6 +112,8 @@ let streamStopped = false;
 let reconnectTimer: unknown = null;
 let reconnectDelay = STREAM_RECONNECT.start;
 let periodicTimer: unknown = null;
+// The last push pass failed without an answer from the service (no network, time-out).
+let pushWaitsForNetwork = false;
 let unsubscribers: (() => void)[] = [];
 
 function track<T>(task: Promise<T>): Promise<T> {
@@ -199,7 +209,7 @@ async function runPull(): Promise<void> {
       publishStatus({ lastPulledAt: serverTime });
     }
     publishStatus({ online: true, syncing: false, lastError: null });
-    if (outboxSize() > 0) schedulePush(0);
+    if (outboxSize() > 0) pushSoon();
   } catch (err) {
     if (gen === generation) {
       publishStatus({ syncing: false, online: false, lastError: messageOf(err, 'pull failed') });
@@ -235,6 +245,7 @@ async function runPush(): Promise<void> {
   }
   const gen = generation;
   pushRunning = true;
+  let answered = false;
   publishStatus({ syncing: true });
   try {
     // Once out of the door an entry must not absorb newer writes: mark it before sending.
@@ -248,6 +259,8 @@ async function runPush(): Promise<void> {
       body: JSON.stringify({ mutations: batch.map(wireMutation) }),
     });
     if (!res) return;
+    answered = true;
+    pushWaitsForNetwork = false;
     if (res.status === 401) {
       publishStatus({ syncing: false, lastError: 'unauthorized' });
       return;
@@ -262,7 +275,7 @@ async function runPush(): Promise<void> {
     let reason: string | null = null;
     let salesSynced = 0;
     // The service's rows are applied once per table: one snapshot and one write for the whole batch.
-    const serverRows = new Map<SyncTableName, Record<string, unknown>[]>();
+    const serverRows = new Map<SyncTableName, ServerRows>();
     for (const result of results) {
       const entry = sent.get(result.id);
       if (result.status === 'ok' || result.status === 'dedup' || result.status === 'conflict') {
@@ -279,7 +292,13 @@ async function runPush(): Promise<void> {
         reason = result.reason ?? 'error';
       }
     }
-    for (const [table, rows] of serverRows) getTableStore(table).applyRows(rows);
+    for (const [table, rows] of serverRows) {
+      const store = getTableStore(table);
+      // The service's answer to this device's own write is the row's current version, whatever the
+      // stamps say (a device clock running ahead would otherwise shadow every later change).
+      store.applyRows(rows.authoritative, { authoritative: true });
+      store.applyRows(rows.ordinary);
+    }
     if (salesSynced > 0) {
       void notify(
         'Offline sales synced',
@@ -306,6 +325,7 @@ async function runPush(): Promise<void> {
   } catch (err) {
     if (gen === generation) {
       const message = messageOf(err, 'push failed');
+      pushWaitsForNetwork = !answered;
       await markFailed(
         batch.map((entry) => entry.id),
         message,
@@ -328,20 +348,27 @@ async function runPush(): Promise<void> {
   }
 }
 
+interface ServerRows {
+  authoritative: Record<string, unknown>[];
+  /** Rows with a newer local write still queued: the usual version rule decides. */
+  ordinary: Record<string, unknown>[];
+}
+
 function collectServerRow(
-  byTable: Map<SyncTableName, Record<string, unknown>[]>,
+  byTable: Map<SyncTableName, ServerRows>,
   entry: OutboxEntry,
   serverRow: Record<string, unknown>,
 ): void {
   let rows = byTable.get(entry.table);
-  if (!rows) byTable.set(entry.table, (rows = []));
+  if (!rows) byTable.set(entry.table, (rows = { authoritative: [], ordinary: [] }));
   const queuedId = entry.row._id;
   const serverId = serverRow._id;
   // The service stored the record under its own id: the row under the device's id goes.
   if (queuedId && typeof serverId === 'string' && serverId && serverId !== queuedId) {
-    rows.push({ _id: queuedId, deleted_at: new Date(0).toISOString() });
+    rows.authoritative.push({ _id: queuedId, deleted_at: new Date(0).toISOString() });
   }
-  rows.push(serverRow);
+  const id = typeof serverId === 'string' && serverId ? serverId : queuedId;
+  (hasUnsentWrite(entry.table, id) ? rows.ordinary : rows.authoritative).push(serverRow);
 }
 
 // A refused sale must not vanish from the device: it stays, marked with the service's reason.
@@ -351,6 +378,37 @@ function keepRejectedSale(entry: OutboxEntry, reason: string, now: number): void
     sync_rejected_reason: reason,
     sync_rejected_at: new Date(now).toISOString(),
   });
+}
+
+/** After a pull: a push that failed for want of a network goes now; one the service refused keeps its back-off. */
+function pushSoon(): void {
+  if (pushWaitsForNetwork) pushNow();
+  else schedulePush(0);
+}
+
+/** Sends at once, dropping a pending back-off: the network or the service is back. */
+function pushNow(): void {
+  const e = engine;
+  if (!e || isForcedOffline()) return;
+  if (pushTimer !== null) e.clock.clearTimeout(pushTimer);
+  pushTimer = null;
+  pushBackoff = PUSH_BACKOFF.start;
+  schedulePush(0);
+}
+
+// The browser says the network is back: pull, push and reopen the stream now rather than when
+// their back-off timers run out.
+function onNetworkBack(gen: number): void {
+  const e = engine;
+  if (!e || gen !== generation || isForcedOffline()) return;
+  void pull();
+  if (outboxSize() > 0) pushNow();
+  if (!getSyncStatus().streamConnected && !streamStopped) {
+    if (reconnectTimer !== null) e.clock.clearTimeout(reconnectTimer);
+    reconnectTimer = null;
+    reconnectDelay = STREAM_RECONNECT.start;
+    void openStream();
+  }
 }
 
 function schedulePush(delay: number): void {
@@ -393,6 +451,7 @@ async function openStream(): Promise<void> {
     const source = new e.EventSource(url);
     stream = { close: () => source.close() };
     publishStatus({ streamConnected: true });
+    if (outboxSize() > 0) pushSoon();
     source.addEventListener('change', (event) => onChangeEvent(gen, event.data));
     source.onerror = () => {
       source.close();
@@ -415,6 +474,7 @@ async function openStream(): Promise<void> {
     if (gen !== generation) return;
     publishStatus({ streamConnected: true });
     reconnectDelay = STREAM_RECONNECT.start;
+    if (outboxSize() > 0) pushSoon();
     const body = res.body;
     if (body) {
       const reader = body.getReader();
@@ -494,13 +554,26 @@ export function startSync(options: SyncOptions): Promise<void> {
         : options.EventSource,
     clock: options.clock ?? systemClock,
   };
+  const network =
+    options.network === undefined
+      ? typeof window === 'undefined'
+        ? null
+        : (window as NetworkEvents)
+      : options.network;
   engine = e;
   clock = e.clock;
   started = true;
   streamStopped = false;
   pushBackoff = PUSH_BACKOFF.start;
+  pushWaitsForNetwork = false;
   reconnectDelay = STREAM_RECONNECT.start;
   setStatusCallback(options.onStatus ?? null);
+
+  if (network) {
+    const listener = () => onNetworkBack(gen);
+    network.addEventListener('online', listener);
+    unsubscribers.push(() => network.removeEventListener('online', listener));
+  }
 
   return track(
     (async () => {

@@ -1,15 +1,12 @@
 // Identifiers made on this device: mutation ids (time-ordered, base 36) and record ids in the
 // service's 24-hex-digit form.
 
-function randomInt(max: number): number {
-  const buf = new Uint32Array(1);
-  globalThis.crypto.getRandomValues(buf);
-  return (buf[0] ?? 0) % max;
-}
-
+// One draw for all digits: a call into the random source per digit costs more than the rest of a sale.
 function randomDigits(count: number, radix: number): string {
+  const buf = new Uint32Array(count);
+  globalThis.crypto.getRandomValues(buf);
   let out = '';
-  for (let i = 0; i < count; i += 1) out += randomInt(radix).toString(radix);
+  for (const value of buf) out += (value % radix).toString(radix);
   return out;
 }
 

@@ -31,6 +31,8 @@ export {
 export {
   hydrateOutbox,
   enqueue,
+  enqueueSale,
+  setDeviceCode,
   enqueueUpsert,
   enqueueDelete,
   nextBatch,

@@ -6,19 +6,42 @@ const PREFIX = 'tendora.sync.';
 const DB_NAME = 'tendora';
 const STORE = 'kv';
 
+/** One change of a multi-key write: store text, remove a key, or remove every key under a prefix. */
+export type WriteOp =
+  { key: string; text: string } | { key: string; remove: true } | { prefix: string; removeAll: true };
+
 /** Raw text storage under full keys; implementations reject on failure. */
 export interface KeyValueBackend {
   get(key: string): Promise<string | null>;
   set(key: string, text: string): Promise<void>;
   remove(key: string): Promise<void>;
+  /** Every key under the prefix with its text, in key order. */
+  scan(prefix: string): Promise<[string, string][]>;
+  /** The texts under the prefix, in key order: the keys are not needed when rows carry their ids. */
+  scanValues(prefix: string): Promise<string[]>;
+  /**
+   * Applies every change in one transaction: all of them land, or none. `relaxed` lets the medium
+   * confirm before the data reaches the disk, for writes whose loss in a crash costs only a repeat.
+   */
+  write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void>;
 }
 
+// Rows and outbox entries are kept one record each, so a change writes only what changed.
+// `table.<name>` and `outbox` are the whole-list values of earlier versions, migrated on first read.
 export const KEYS = {
   table: (name: string) => `table.${name}`,
+  rows: (name: string) => `table.${name}/`,
+  row: (name: string, id: string) => `table.${name}/${id}`,
   outbox: 'outbox',
+  outboxEntries: 'outbox/',
+  outboxEntry: (key: string) => `outbox/${key}`,
+  outboxState: 'outbox_state',
   meta: 'meta',
   forcedOffline: 'forced_offline',
 } as const;
+
+/** Past every character a key suffix uses, so [prefix, prefix + END] spans exactly the prefix. */
+const END = '\uffff';
 
 function request<T>(req: IDBRequest<T>): Promise<T> {
   return new Promise((resolve, reject) => {
@@ -80,6 +103,40 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       tx.objectStore(STORE).delete(key);
       await completion(tx);
     },
+    async scan(prefix) {
+      const db = await open();
+      const store = db.transaction(STORE, 'readonly').objectStore(STORE);
+      const range = IDBKeyRange.bound(prefix, prefix + END);
+      // Both requests run in one transaction, so keys and values describe the same moment.
+      const [keys, values] = await Promise.all([
+        request(store.getAllKeys(range)),
+        request(store.getAll(range)),
+      ]);
+      const out: [string, string][] = [];
+      keys.forEach((key, i) => {
+        const value: unknown = values[i];
+        if (typeof key === 'string' && typeof value === 'string') out.push([key, value]);
+      });
+      return out;
+    },
+    async scanValues(prefix) {
+      const db = await open();
+      const store = db.transaction(STORE, 'readonly').objectStore(STORE);
+      const values: unknown[] = await request(store.getAll(IDBKeyRange.bound(prefix, prefix + END)));
+      return values.filter((value): value is string => typeof value === 'string');
+    },
+    async write(ops, options) {
+      if (ops.length === 0) return;
+      const db = await open();
+      const tx = db.transaction(STORE, 'readwrite', { durability: options?.relaxed ? 'relaxed' : 'strict' });
+      const store = tx.objectStore(STORE);
+      for (const op of ops) {
+        if ('removeAll' in op) store.delete(IDBKeyRange.bound(op.prefix, op.prefix + END));
+        else if ('remove' in op) store.delete(op.key);
+        else store.put(op.text, op.key);
+      }
+      await completion(tx);
+    },
   };
 }
 
@@ -96,6 +153,26 @@ export function createMemoryBackend(initial: Record<string, string> = {}): KeyVa
     },
     remove: (key) => {
       data.delete(key);
+      return Promise.resolve();
+    },
+    scan: (prefix) =>
+      Promise.resolve(
+        [...data.entries()].filter(([key]) => key.startsWith(prefix)).sort(([a], [b]) => (a < b ? -1 : 1)),
+      ),
+    scanValues: (prefix) =>
+      Promise.resolve(
+        [...data.entries()]
+          .filter(([key]) => key.startsWith(prefix))
+          .sort(([a], [b]) => (a < b ? -1 : 1))
+          .map(([, text]) => text),
+      ),
+    write: (ops) => {
+      for (const op of ops) {
+        if ('removeAll' in op) {
+          for (const key of [...data.keys()]) if (key.startsWith(op.prefix)) data.delete(key);
+        } else if ('remove' in op) data.delete(op.key);
+        else data.set(op.key, op.text);
+      }
       return Promise.resolve();
     },
   };
@@ -166,5 +243,34 @@ export const storage = {
     } catch {
       // Nothing to do: a key that could not be removed is overwritten or ignored later.
     }
+  },
+  /** The records under a key prefix, in key order, as key suffix and parsed value; rejects when unreadable. */
+  async scan(prefix: string): Promise<[string, unknown][]> {
+    const found = await backend.scan(PREFIX + prefix);
+    const out: [string, unknown][] = [];
+    const cut = PREFIX.length + prefix.length;
+    for (const [key, text] of found) {
+      const value = parse(text);
+      if (value !== null) out.push([key.slice(cut), value]);
+    }
+    return out;
+  },
+  /** The parsed values under a key prefix, in key order; rejects when unreadable. */
+  async scanValues(prefix: string): Promise<unknown[]> {
+    const out: unknown[] = [];
+    for (const text of await backend.scanValues(PREFIX + prefix)) {
+      const value = parse(text);
+      if (value !== null) out.push(value);
+    }
+    return out;
+  },
+  /** Applies the changes (keys without the prefix) in one transaction; rejects when they could not be stored. */
+  async write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void> {
+    await backend.write(
+      ops.map((op) =>
+        'removeAll' in op ? { ...op, prefix: PREFIX + op.prefix } : { ...op, key: PREFIX + op.key },
+      ),
+      options,
+    );
   },
 };

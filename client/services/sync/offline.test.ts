@@ -1,6 +1,15 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, onTestFinished, vi } from 'vitest';
+import { createMemoryBackend } from './keyValue';
+import { receiptNumber } from './outbox';
 import { buildOfflineOrder, canSellOffline, isNetworkError, round2, type OfflineOrderInput } from './offline';
-import { freshSync, id24 } from './__fixtures__/fresh';
+import {
+  failingBackend,
+  freshSync,
+  id24,
+  installSharedLocks,
+  storedOutbox,
+  storedRows,
+} from './__fixtures__/fresh';
 
 const ids = { mutationId: 'lq2x9k3ab-0123456789abcdef', orderId: id24(1), lineId: () => id24(2) };
 const now = new Date('2024-05-01T10:00:00.000Z');
@@ -89,7 +98,7 @@ describe('createOfflineOrder', () => {
     const sync = await freshSync();
     const sale = await sync.createOfflineOrder({ sellerId: 's1', items: [item], locationId: 'l1' });
     expect(sale.clientUuid).toMatch(/^[0-9a-z]{9}-[0-9a-z]{16}$/);
-    expect(sale.orderNumber).toBe(`OFF-${sale.clientUuid.slice(0, 6).toUpperCase()}`);
+    expect(sale.orderNumber).toMatch(/^OFF-[0-9A-Z]{6}$/);
     expect(sale.orderId).toMatch(/^[0-9a-f]{24}$/);
     expect(sale.receiptUrl).toMatch(new RegExp(`/r/${sale.clientUuid}$`));
     expect(sale.total).toBe(100);
@@ -99,19 +108,80 @@ describe('createOfflineOrder', () => {
     ]);
   });
 
-  it('shares the order number within a 46.656 s window while the ids differ', async () => {
-    vi.useFakeTimers({ now: 46_656_000 * 1000 });
+  it('hands out distinct receipt numbers to sales made within one second', async () => {
+    const numbers = new Set(Array.from({ length: 10_000 }, (_, seq) => receiptNumber('K7', seq)));
+    expect(numbers.size).toBe(10_000);
+    vi.useFakeTimers({ now: Date.UTC(2025, 0, 1), toFake: ['Date'] });
     try {
       const sync = await freshSync();
-      const first = await sync.createOfflineOrder({ sellerId: 's1', items: [item] });
-      vi.setSystemTime(Date.now() + 46_000);
-      const second = await sync.createOfflineOrder({ sellerId: 's1', items: [item] });
-      expect(second.orderNumber).toBe(first.orderNumber);
-      expect(second.clientUuid).not.toBe(first.clientUuid);
-      expect(second.orderId).not.toBe(first.orderId);
+      await sync.setDeviceCode('k7');
+      const made = new Set<string>();
+      for (let i = 0; i < 1_000; i += 1) {
+        made.add((await sync.createOfflineOrder({ sellerId: 's1', items: [item] })).orderNumber);
+      }
+      expect(made.size).toBe(1_000);
+      expect([...made].every((n) => /^OFF-K7[0-9A-Z]{4}$/.test(n) && numbers.has(n))).toBe(true);
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it('keeps the device code and sequence across a reload, and starts afresh with a new code', async () => {
+    const backend = createMemoryBackend();
+    const first = await freshSync(backend);
+    const before = (await first.createOfflineOrder({ sellerId: 's1', items: [item] })).orderNumber;
+    expect(before).toMatch(/^OFF-[0-9A-Z]{2}0000$/);
+    await first.setDeviceCode('0b');
+    expect((await first.createOfflineOrder({ sellerId: 's1', items: [item] })).orderNumber).toBe(
+      'OFF-0B0000',
+    );
+    await first.clearOutbox();
+    const reloaded = await freshSync(backend);
+    await reloaded.setDeviceCode('0B');
+    expect((await reloaded.createOfflineOrder({ sellerId: 's1', items: [item] })).orderNumber).toBe(
+      'OFF-0B0001',
+    );
+    await reloaded.setDeviceCode('zz');
+    await reloaded.setDeviceCode('not a code');
+    expect((await reloaded.createOfflineOrder({ sellerId: 's1', items: [item] })).orderNumber).toBe(
+      'OFF-ZZ0000',
+    );
+  });
+
+  it('never gives two tabs the same receipt number', async () => {
+    onTestFinished(installSharedLocks());
+    const backend = createMemoryBackend();
+    const tabA = await freshSync(backend);
+    const tabB = await freshSync(backend);
+    await tabA.setDeviceCode('a1');
+    const sales = await Promise.all(
+      Array.from({ length: 20 }, (_, i) =>
+        (i % 2 ? tabA : tabB).createOfflineOrder({ sellerId: 's1', items: [item] }),
+      ),
+    );
+    expect(new Set(sales.map((s) => s.orderNumber)).size).toBe(20);
+  });
+
+  it('stores the sale and its outbox entry in one transaction', async () => {
+    const { backend, state, data } = failingBackend();
+    const sync = await freshSync(backend);
+    await sync.hydrateOutbox();
+    state.failWrites = true;
+    await expect(sync.createOfflineOrder({ sellerId: 's1', items: [item] })).rejects.toBeInstanceOf(
+      sync.OutboxStorageError,
+    );
+    expect(storedRows(data, 'orders').size).toBe(0);
+    expect(storedOutbox(data)).toEqual([]);
+    state.failWrites = false;
+    const sale = await sync.createOfflineOrder({ sellerId: 's1', items: [item] });
+    // The page dies before any later write: a fresh start still finds the sale whole, in both places.
+    const copy = createMemoryBackend(Object.fromEntries(data));
+    const restarted = await freshSync(copy);
+    await restarted.hydrateOutbox();
+    expect(restarted.outboxSnapshot().map((e) => e.id)).toEqual([sale.clientUuid]);
+    expect(storedRows(copy.data, 'orders').get(sale.orderId)).toMatchObject({
+      order_number: sale.orderNumber,
+    });
   });
 });
 

@@ -3,7 +3,7 @@
 import { receiptHost } from '../config';
 import type { AnyRow, Order, OrderLine } from '../records';
 import { mintId, mintObjectIdHex } from './ids';
-import { enqueue, enqueueDelete, enqueueUpsert, latestQueuedUpsert } from './outbox';
+import { enqueueDelete, enqueueSale, enqueueUpsert, latestQueuedUpsert } from './outbox';
 
 export { mintObjectIdHex };
 
@@ -102,10 +102,13 @@ export function receiptRedirectUrl(clientUuid: string): string {
   return `${receiptHost()}/r/${encodeURIComponent(clientUuid)}`;
 }
 
-/** Builds the order record of a local sale; pure apart from the ids and the clock it is given. */
+/**
+ * Builds the order record of a local sale; pure apart from the ids and the clock it is given. The
+ * receipt number is the device's next one; without it the number is formed from the mutation id.
+ */
 export function buildOfflineOrder(
   input: OfflineOrderInput,
-  ids: { mutationId: string; orderId: string; lineId: () => string },
+  ids: { mutationId: string; orderId: string; lineId: () => string; orderNumber?: string },
   now: Date,
 ): Order & AnyRow {
   if (input.items.length === 0) throw new Error('offline order needs at least one item');
@@ -139,7 +142,7 @@ export function buildOfflineOrder(
   const serviceFee = round2(input.serviceFeeAmount ?? 0);
   const order: Order & AnyRow = {
     _id: ids.orderId,
-    order_number: `OFF-${ids.mutationId.slice(0, 6).toUpperCase()}`,
+    order_number: ids.orderNumber ?? `OFF-${ids.mutationId.slice(0, 6).toUpperCase()}`,
     client_uuid: ids.mutationId,
     items,
     item_count: itemCount,
@@ -182,12 +185,17 @@ export function buildOfflineOrder(
 export async function createOfflineOrder(input: OfflineOrderInput): Promise<OfflineOrderResult> {
   const now = Date.now();
   const mutationId = mintId(now);
-  const order = buildOfflineOrder(
-    input,
-    { mutationId, orderId: mintObjectIdHex(now), lineId: () => mintObjectIdHex(now) },
-    new Date(now),
-  );
-  await enqueue({ table: 'orders', op: 'upsert', row: order, id: mutationId });
+  const orderId = mintObjectIdHex(now);
+  const build = (orderNumber: string) =>
+    buildOfflineOrder(
+      input,
+      { mutationId, orderId, lineId: () => mintObjectIdHex(now), orderNumber },
+      new Date(now),
+    );
+  // Refused before anything is queued, as an order without items must be.
+  build('');
+  const { row } = await enqueueSale(mutationId, build);
+  const order = row as ReturnType<typeof buildOfflineOrder>;
   return {
     clientUuid: mutationId,
     orderId: order._id,

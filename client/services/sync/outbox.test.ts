@@ -1,6 +1,6 @@
 import { describe, expect, it, onTestFinished, vi } from 'vitest';
 import { createMemoryBackend } from './keyValue';
-import { failingBackend, freshSync, id24, installSharedLocks, stored } from './__fixtures__/fresh';
+import { failingBackend, freshSync, id24, installSharedLocks, storedOutbox } from './__fixtures__/fresh';
 
 const P = id24(7);
 
@@ -16,7 +16,7 @@ describe('outbox', () => {
     expect(list.map((e) => e.table)).toEqual(['products', 'customers']);
     expect(list[0]?.row).toMatchObject({ _id: P, stock: 4 });
     expect(list[0]?.row).not.toHaveProperty('price');
-    expect(stored(data, 'outbox')).toEqual(list);
+    expect(storedOutbox(data)).toEqual(list);
     // The local table merges both writes.
     expect(sync.readTable('products')[0]).toMatchObject({ price: 10, stock: 4 });
   });
@@ -114,15 +114,17 @@ describe('outbox', () => {
 
   it('does not read the stored list again after clearOutbox', async () => {
     const backend = createMemoryBackend();
-    const get = vi.spyOn(backend, 'get');
     const sync = await freshSync(backend);
     await sync.clearOutbox();
+    const get = vi.spyOn(backend, 'get');
+    const scan = vi.spyOn(backend, 'scan');
     await backend.set(
       'tendora.sync.outbox',
       JSON.stringify([{ id: 'x', table: 'orders', op: 'upsert', row: { _id: P } }]),
     );
     await sync.hydrateOutbox();
     expect(get).not.toHaveBeenCalled();
+    expect(scan).not.toHaveBeenCalled();
     expect(sync.outboxSize()).toBe(0);
   });
 
@@ -170,7 +172,7 @@ describe('two tabs', () => {
       ...[1, 2, 3].map((n) => tabA.enqueueUpsert('orders', { _id: id24(n) })),
       ...[4, 5, 6].map((n) => tabB.enqueueUpsert('orders', { _id: id24(n) })),
     ]);
-    const ids = (JSON.parse((await backend.get('tendora.sync.outbox')) ?? '[]') as { row: { _id: string } }[])
+    const ids = (storedOutbox(backend.data) as { row: { _id: string } }[])
       .map((e) => parseInt(e.row._id, 16))
       .sort();
     expect(ids).toEqual([1, 2, 3, 4, 5, 6]);

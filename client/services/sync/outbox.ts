@@ -1,13 +1,17 @@
 // The persistent queue of the user's own writes that the service has not confirmed yet.
 //
-// Each change is a read-modify-write of the stored list under a lock shared by all tabs, so writes
-// made in two tabs never overwrite each other's entries. An entry that has gone out to the service
-// is marked `sent_at` in storage first; from then on it never absorbs a newer write of its row,
-// because the service answers a repeated mutation id with `dedup` and would drop the newer row.
+// Each entry is its own record, so a change stores only the entries it touches. Changes run under a
+// lock shared by all tabs; a revision counter stored with every change tells a tab that another one
+// wrote meanwhile and its copy must be read again. An entry that has gone out to the service is
+// marked `sent_at` in storage first; from then on it never absorbs a newer write of its row, because
+// the service answers a repeated mutation id with `dedup` and would drop the newer row.
+//
+// The same state record holds this device's receipt code and sequence, advanced in the transaction
+// that stores the sale, so two tabs never hand out the same offline receipt number.
 import { isSyncTable, type AnyRow, type SyncTableName } from '../records';
 import { mintId } from './ids';
-import { KEYS, storage } from './keyValue';
-import { getTableStore, hydrateAll, type RowOp } from './tables';
+import { KEYS, storage, type WriteOp } from './keyValue';
+import { getTableStore, hydrateAll, rowWrite, type RowOp } from './tables';
 import { onOtherTabs, tellOtherTabs, withLock } from './tabs';
 
 export interface OutboxEntry {
@@ -38,10 +42,28 @@ export class OutboxStorageError extends Error {
   }
 }
 
+interface OutboxState {
+  /** Bumped by every stored change. */
+  rev: number;
+  /** The next record key number. */
+  next: number;
+  /** Two base-36 characters naming this device within the shop. */
+  device_code: string;
+  /** The code came from the service (until then it is a random one). */
+  device_assigned: boolean;
+  /** The next offline receipt number of this device. */
+  receipt_next: number;
+}
+
 let entries: OutboxEntry[] = [];
+// The storage key suffix of each entry, by mutation id; it fixes the entry's place in the queue.
+const recordKeys = new Map<string, string>();
+let state: OutboxState | null = null;
 let hydrated = false;
 let hydration: Promise<void> | null = null;
 const listeners = new Set<(list: OutboxEntry[]) => void>();
+
+const RECEIPT_SPACE = 36 ** 4;
 
 function isEntry(value: unknown): value is OutboxEntry {
   if (typeof value !== 'object' || value === null) return false;
@@ -56,8 +78,33 @@ function isEntry(value: unknown): value is OutboxEntry {
   );
 }
 
-function sanitize(stored: unknown): OutboxEntry[] {
-  return Array.isArray(stored) ? stored.filter(isEntry) : [];
+function randomDeviceCode(): string {
+  const buf = new Uint32Array(1);
+  globalThis.crypto.getRandomValues(buf);
+  return ((buf[0] ?? 0) % 1296).toString(36).padStart(2, '0').toUpperCase();
+}
+
+function readState(value: unknown): OutboxState | null {
+  if (typeof value !== 'object' || value === null) return null;
+  const v = value as Partial<OutboxState>;
+  if (typeof v.rev !== 'number' || typeof v.next !== 'number') return null;
+  const code = typeof v.device_code === 'string' && /^[0-9A-Z]{2}$/.test(v.device_code) ? v.device_code : '';
+  return {
+    rev: v.rev,
+    next: v.next,
+    device_code: code || randomDeviceCode(),
+    device_assigned: code !== '' && v.device_assigned === true,
+    receipt_next: code && typeof v.receipt_next === 'number' ? v.receipt_next : 0,
+  };
+}
+
+function freshState(): OutboxState {
+  return { rev: 0, next: 0, device_code: randomDeviceCode(), device_assigned: false, receipt_next: 0 };
+}
+
+function recordKey(n: number): string {
+  // Fixed width keeps key order equal to queue order.
+  return n.toString(36).padStart(10, '0');
 }
 
 function announce(): void {
@@ -70,14 +117,73 @@ function announce(): void {
   }
 }
 
+/** Reads the stored entries in queue order, moving a whole-list value of an earlier version into records. */
+async function loadEntries(
+  current: OutboxState,
+): Promise<{ list: OutboxEntry[]; keys: Map<string, string> }> {
+  const records = await storage.scan(KEYS.outboxEntries);
+  const list: OutboxEntry[] = [];
+  const keys = new Map<string, string>();
+  for (const [key, value] of records) {
+    if (isEntry(value) && !keys.has(value.id)) {
+      list.push(value);
+      keys.set(value.id, key);
+    }
+  }
+  const legacy = await storage.getOrThrow(KEYS.outbox);
+  if (legacy === null) return { list, keys };
+  const moved: OutboxEntry[] = [];
+  const ops: WriteOp[] = [];
+  for (const entry of Array.isArray(legacy) ? legacy.filter(isEntry) : []) {
+    if (keys.has(entry.id)) continue;
+    const key = recordKey(current.next);
+    current.next += 1;
+    keys.set(entry.id, key);
+    moved.push(entry);
+    ops.push({ key: KEYS.outboxEntry(key), text: JSON.stringify(entry) });
+  }
+  // The old list goes in the transaction that stores its entries, so no queued sale is ever lost.
+  ops.push({ key: KEYS.outbox, remove: true });
+  const migrated = { ...current, rev: current.rev + 1 };
+  ops.push({ key: KEYS.outboxState, text: JSON.stringify(migrated) });
+  try {
+    await storage.write(ops);
+    Object.assign(current, migrated);
+  } catch {
+    // The old list stays stored and is moved at the next read; its entries are served meanwhile.
+  }
+  return { list: [...moved, ...list], keys };
+}
+
+/**
+ * Brings this tab's copy up to the stored one (under the lock) and returns the state to change.
+ * Storage that cannot be read leaves this tab's copy in charge.
+ */
+async function syncFromStorage(): Promise<OutboxState> {
+  try {
+    const stored = readState(await storage.getOrThrow(KEYS.outboxState));
+    const current = stored ?? state ?? freshState();
+    if (!hydrated || !state || stored === null || stored.rev !== state.rev) {
+      const { list, keys } = await loadEntries(current);
+      entries = list;
+      recordKeys.clear();
+      for (const [id, key] of keys) recordKeys.set(id, key);
+    }
+    state = current;
+    return { ...current };
+  } catch {
+    state ??= freshState();
+    return { ...state };
+  }
+}
+
 export function hydrateOutbox(): Promise<void> {
   if (hydrated) return Promise.resolve();
   hydration ??= (async () => {
     await hydrateAll();
     await withLock('outbox', async () => {
-      const stored = await storage.get(KEYS.outbox);
       if (hydrated) return;
-      entries = sanitize(stored);
+      await syncFromStorage();
       hydrated = true;
       for (const entry of entries) showQueuedWrite(entry);
       announce();
@@ -95,40 +201,78 @@ function showQueuedWrite(entry: OutboxEntry): void {
   store.applyLocalQuiet(entry.op, entry.row);
 }
 
-// The stored list is the truth shared by every tab; this tab's copy serves only when it cannot be read.
-async function readShared(): Promise<OutboxEntry[]> {
+/** Stores the changes with the next revision in one transaction, then takes them over in memory. */
+async function commit(
+  ops: WriteOp[],
+  next: OutboxState,
+  list: OutboxEntry[],
+  strict: boolean,
+): Promise<void> {
+  next.rev += 1;
   try {
-    return sanitize(await storage.getOrThrow(KEYS.outbox));
-  } catch {
-    return entries.slice();
+    // Queued writes and sent marks must survive a crash; a lost removal or failure count only
+    // repeats a send the service recognises.
+    await storage.write([...ops, { key: KEYS.outboxState, text: JSON.stringify(next) }], {
+      relaxed: !strict,
+    });
+  } catch (err) {
+    if (strict) throw err;
+    // The memory list stays authoritative for this run.
   }
-}
-
-async function commit(next: OutboxEntry[], strict: boolean): Promise<void> {
-  if (strict) await storage.setOrThrow(KEYS.outbox, next);
-  else await storage.set(KEYS.outbox, next);
-  entries = next;
+  state = next;
+  entries = list;
   announce();
   tellOtherTabs({ type: 'outbox' });
 }
 
+function entryWrite(entry: OutboxEntry): WriteOp {
+  return { key: KEYS.outboxEntry(recordKeys.get(entry.id) ?? ''), text: JSON.stringify(entry) };
+}
+
+/** "OFF-" followed by the device code and four base-36 characters of its sequence. */
+export function receiptNumber(deviceCode: string, seq: number): string {
+  const digits = (seq % RECEIPT_SPACE).toString(36).padStart(4, '0');
+  return `OFF-${deviceCode}${digits}`.toUpperCase();
+}
+
 /** Queues a write and applies it to the local table; rejects with OutboxStorageError when it could not be stored. */
-export async function enqueue(mutation: Mutation): Promise<OutboxEntry> {
+export function enqueue(mutation: Mutation): Promise<OutboxEntry> {
+  return queue(mutation, null);
+}
+
+/**
+ * Queues a local sale whose row is built with the device's next receipt number, taken in the same
+ * transaction that stores it.
+ */
+export function enqueueSale(id: string, build: (receiptNumber: string) => AnyRow): Promise<OutboxEntry> {
+  return queue({ table: 'orders', op: 'upsert', row: { _id: '' }, id }, build);
+}
+
+async function queue(
+  mutation: Mutation,
+  build: ((receiptNumber: string) => AnyRow) | null,
+): Promise<OutboxEntry> {
   await hydrateOutbox();
   const now = Date.now();
-  const entry: OutboxEntry = {
-    id: mutation.id ?? mintId(now),
-    table: mutation.table,
-    op: mutation.op,
-    row: mutation.row,
-    client_time: new Date(now).toISOString(),
-    tries: 0,
-    enqueued_at: now,
-  };
   return withLock('outbox', async () => {
-    const list = await readShared();
+    const next = await syncFromStorage();
+    let row = mutation.row;
+    if (build) {
+      row = build(receiptNumber(next.device_code, next.receipt_next));
+      next.receipt_next += 1;
+    }
+    const entry: OutboxEntry = {
+      id: mutation.id ?? mintId(now),
+      table: mutation.table,
+      op: mutation.op,
+      row,
+      client_time: new Date(now).toISOString(),
+      tries: 0,
+      enqueued_at: now,
+    };
+    const list = entries.slice();
     const at = list.findIndex(
-      (e) => e.table === entry.table && e.row._id === entry.row._id && e.sent_at === undefined,
+      (e) => e.table === entry.table && e.row._id === row._id && e.sent_at === undefined,
     );
     let queued = entry;
     const existing = list[at];
@@ -137,14 +281,23 @@ export async function enqueue(mutation: Mutation): Promise<OutboxEntry> {
       if (existing.last_error !== undefined) queued.last_error = existing.last_error;
       list[at] = queued;
     } else {
+      recordKeys.set(entry.id, recordKey(next.next));
+      next.next += 1;
       list.push(entry);
     }
+    // The row's record goes in the same transaction as its entry: a crash never leaves one without the other.
+    const store = getTableStore(entry.table);
+    const before = store.getSnapshot().rows.get(row._id);
+    const merged = entry.op === 'delete' ? undefined : ({ ...(before ?? {}), ...row } as AnyRow);
     try {
-      await commit(list, true);
+      await commit([entryWrite(queued), rowWrite(entry.table, row._id, merged)], next, list, true);
     } catch (err) {
+      if (!existing) recordKeys.delete(entry.id);
       throw new OutboxStorageError(err);
     }
-    getTableStore(entry.table).applyLocal(entry.op, entry.row);
+    const unchanged = store.getSnapshot().rows.get(row._id) === before;
+    store.applyLocal(entry.op, row);
+    if (unchanged) store.markStored(row._id);
     return queued;
   });
 }
@@ -176,37 +329,68 @@ export function nextBatch(n: number): OutboxEntry[] {
   return entries.slice(0, n);
 }
 
+// Changes the given entries: `change` answers the new entry, or null to remove it. Only the records
+// of those entries are written, so the cost follows the batch, not the length of the queue.
 async function update(
   ids: readonly string[],
-  change: (list: OutboxEntry[], wanted: Set<string>) => OutboxEntry[],
+  change: (entry: OutboxEntry) => OutboxEntry | null,
   strict = false,
 ): Promise<void> {
   if (ids.length === 0) return;
   const wanted = new Set(ids);
   await withLock('outbox', async () => {
-    const list = await readShared();
-    await commit(change(list, wanted), strict);
+    const next = await syncFromStorage();
+    const ops: WriteOp[] = [];
+    const removed: string[] = [];
+    const list: OutboxEntry[] = [];
+    for (const entry of entries) {
+      if (!wanted.has(entry.id)) {
+        list.push(entry);
+        continue;
+      }
+      const changed = change(entry);
+      if (changed === null) {
+        ops.push({ key: KEYS.outboxEntry(recordKeys.get(entry.id) ?? ''), remove: true });
+        removed.push(entry.id);
+      } else {
+        if (changed !== entry) ops.push(entryWrite(changed));
+        list.push(changed);
+      }
+    }
+    await commit(ops, next, list, strict);
+    for (const id of removed) recordKeys.delete(id);
   });
 }
 
 export function removeByIds(ids: readonly string[]): Promise<void> {
-  return update(ids, (list, wanted) => list.filter((e) => !wanted.has(e.id)));
+  return update(ids, () => null);
 }
 
 export function markFailed(ids: readonly string[], error: string): Promise<void> {
-  return update(ids, (list, wanted) =>
-    list.map((e) => (wanted.has(e.id) ? { ...e, tries: e.tries + 1, last_error: error } : e)),
-  );
+  return update(ids, (e) => ({ ...e, tries: e.tries + 1, last_error: error }));
 }
 
 /** Marks entries as sent, in storage, before their batch goes out; rejects when that could not be stored. */
 export function markSent(ids: readonly string[], at: number = Date.now()): Promise<void> {
-  return update(
-    ids,
-    (list, wanted) =>
-      list.map((e) => (wanted.has(e.id) && e.sent_at === undefined ? { ...e, sent_at: at } : e)),
-    true,
-  );
+  return update(ids, (e) => (e.sent_at === undefined ? { ...e, sent_at: at } : e), true);
+}
+
+/**
+ * Takes the device code the service handed out at sign-in. A new code starts a fresh receipt
+ * sequence; anything that is not two base-36 characters is ignored.
+ */
+export async function setDeviceCode(code: unknown): Promise<void> {
+  if (typeof code !== 'string' || !/^[0-9a-zA-Z]{2}$/.test(code)) return;
+  const upper = code.toUpperCase();
+  await hydrateOutbox();
+  await withLock('outbox', async () => {
+    const next = await syncFromStorage();
+    if (next.device_assigned && next.device_code === upper) return;
+    if (next.device_code !== upper) next.receipt_next = 0;
+    next.device_code = upper;
+    next.device_assigned = true;
+    await commit([], next, entries, false);
+  });
 }
 
 export function outboxSize(): number {
@@ -229,6 +413,11 @@ export function subscribeOutbox(listener: (list: OutboxEntry[]) => void): () => 
   };
 }
 
+/** Whether a write of the row is queued that has not gone out yet. */
+export function hasUnsentWrite(table: SyncTableName, id: string): boolean {
+  return entries.some((e) => e.table === table && e.row._id === id && e.sent_at === undefined);
+}
+
 /** The newest queued upsert of a row, if any. */
 export function latestQueuedUpsert(table: SyncTableName, id: string): OutboxEntry | undefined {
   for (let i = entries.length - 1; i >= 0; i -= 1) {
@@ -240,10 +429,21 @@ export function latestQueuedUpsert(table: SyncTableName, id: string): OutboxEntr
 
 export async function clearOutbox(): Promise<void> {
   await withLock('outbox', async () => {
+    // The receipt code and sequence stay: a number handed out once must not come back.
+    const next = await syncFromStorage().catch(() => state ?? freshState());
     entries = [];
+    recordKeys.clear();
     hydrated = true;
     hydration = null;
-    await storage.remove(KEYS.outbox);
+    next.rev += 1;
+    state = next;
+    await storage
+      .write([
+        { prefix: KEYS.outboxEntries, removeAll: true },
+        { key: KEYS.outbox, remove: true },
+        { key: KEYS.outboxState, text: JSON.stringify(next) },
+      ])
+      .catch(() => undefined);
     announce();
   });
 }
@@ -252,7 +452,8 @@ export async function clearOutbox(): Promise<void> {
 onOtherTabs((message) => {
   if (message.type !== 'outbox' || !hydrated) return;
   void withLock('outbox', async () => {
-    entries = await readShared();
-    announce();
+    const before = entries;
+    await syncFromStorage();
+    if (entries !== before) announce();
   });
 });

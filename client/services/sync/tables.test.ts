@@ -1,6 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createMemoryBackend } from './keyValue';
-import { failingBackend, freshSync, id24, stored, type SyncModule } from './__fixtures__/fresh';
+import {
+  failingBackend,
+  freshSync,
+  id24,
+  storedOutbox,
+  storedRows,
+  type SyncModule,
+} from './__fixtures__/fresh';
+import wholeTableLayout from './__fixtures__/whole-table-layout.json';
 
 const A = id24(1);
 const B = id24(2);
@@ -143,11 +151,19 @@ describe('persistence', () => {
     expect(state.writes).toEqual([]);
     await vi.advanceTimersByTimeAsync(1);
     await store.settled();
-    expect(state.writes).toEqual(['tendora.sync.table.orders']);
-    expect((stored(data, 'table.orders') as { rows: unknown[] }).rows).toHaveLength(50);
+    expect(state.transactions).toBe(1);
+    expect(storedRows(data, 'orders').size).toBe(50);
+    // A later change stores that row alone, not the table.
+    state.writes.length = 0;
+    store.applyLocal('upsert', { _id: id24(7), total: 70 });
+    store.applyLocal('delete', { _id: id24(8) });
+    await vi.advanceTimersByTimeAsync(200);
+    await store.settled();
+    expect(state.writes).toEqual([`tendora.sync.table.orders/${id24(7)}`]);
+    expect(storedRows(data, 'orders').size).toBe(49);
   });
 
-  it('writes the whole table again after a failed write', async () => {
+  it('writes the rows of a failed write with the next one', async () => {
     const { backend, state, data } = failingBackend();
     const sync = await freshSync(backend);
     const store = sync.getTableStore('products');
@@ -158,10 +174,7 @@ describe('persistence', () => {
     store.applyLocal('upsert', { _id: B });
     await vi.advanceTimersByTimeAsync(200);
     await store.settled();
-    expect((stored(data, 'table.products') as { rows: { _id: string }[] }).rows.map((r) => r._id)).toEqual([
-      A,
-      B,
-    ]);
+    expect([...storedRows(data, 'products').keys()].sort()).toEqual([A, B]);
   });
 
   it('clearAllTables cancels a pending write, removes the stored tables and moves the generation', async () => {
@@ -243,5 +256,47 @@ describe('offline-mode switch', () => {
     const sync = await freshSync(createMemoryBackend({ 'tendora.sync.forced_offline': text }));
     await sync.ensureForcedOfflineHydrated();
     expect(sync.isForcedOffline()).toBe(expected);
+  });
+});
+
+describe('moving whole-table values into row records', () => {
+  const layout = wholeTableLayout as Record<string, string>;
+
+  it('keeps every row and every queued write, and moves them only once', async () => {
+    const { backend, data } = failingBackend(layout);
+    const sync = await freshSync(backend);
+    await sync.hydrateOutbox();
+    const queued = sync.outboxSnapshot();
+    expect(queued.map((e) => [e.id, e.tries])).toEqual([
+      ['m4k2qz9ab-0123456789abcdef', 2],
+      ['m4k2r1xcd-fedcba9876543210', 0],
+    ]);
+    expect(
+      sync
+        .readTable('orders')
+        .map((r) => r.order_number)
+        .sort(),
+    ).toEqual(['OFF-M4K2QZ', 'TND-1001']);
+    expect(data.has('tendora.sync.table.orders')).toBe(false);
+    expect(data.has('tendora.sync.outbox')).toBe(false);
+    expect(storedOutbox(data)).toEqual(queued);
+    expect([...storedRows(data, 'products').keys()]).toEqual(['000000000000000000000c01']);
+
+    const again = await freshSync(createMemoryBackend(Object.fromEntries(data)));
+    await again.hydrateOutbox();
+    expect(again.outboxSnapshot()).toEqual(queued);
+    expect(again.readTable('orders')).toHaveLength(2);
+    expect(await again.storage.get(again.KEYS.meta)).toEqual({ lastPulledAt: '2025-03-01T08:59:00.000Z' });
+  });
+
+  it('leaves the old values in place when the move cannot be stored', async () => {
+    const { backend, state, data } = failingBackend(layout);
+    state.failWrites = true;
+    const sync = await freshSync(backend);
+    await sync.hydrateOutbox();
+    expect(sync.outboxSize()).toBe(2);
+    expect(sync.readTable('orders')).toHaveLength(2);
+    expect(data.get('tendora.sync.outbox')).toBe(layout['tendora.sync.outbox']);
+    expect(data.get('tendora.sync.table.orders')).toBe(layout['tendora.sync.table.orders']);
   });
 });

@@ -1,7 +1,8 @@
 // In-memory table stores over the key-value store: one per synchronised table, with immutable
-// snapshots (screens compare by identity), change listeners and debounced whole-table persistence.
+// snapshots (screens compare by identity), change listeners and debounced persistence of the rows
+// that changed, one record per row.
 import { SYNC_TABLES, type AnyRow, type SyncTableName, type SyncTableRows } from '../records';
-import { KEYS, storage } from './keyValue';
+import { KEYS, storage, type WriteOp } from './keyValue';
 import { onOtherTabs, tellOtherTabs } from './tabs';
 
 export { SYNC_TABLES };
@@ -34,28 +35,35 @@ function callAll(listeners: Iterable<() => void>): void {
   }
 }
 
-// Rows are never edited in place, so each one's JSON text can be kept and reused: a flush after a
-// burst serialises only the rows that changed, not the whole table.
+// Rows are never edited in place, so each one's JSON text can be kept and reused.
 const rowText = new WeakMap<object, string>();
 
-function serializeRows(rows: Iterable<AnyRow>): string {
-  const parts: string[] = [];
-  for (const row of rows) {
-    let text = rowText.get(row);
-    if (text === undefined) {
-      text = JSON.stringify(row);
-      rowText.set(row, text);
-    }
-    parts.push(text);
+export function serializeRow(row: AnyRow): string {
+  let text = rowText.get(row);
+  if (text === undefined) {
+    text = JSON.stringify(row);
+    rowText.set(row, text);
   }
-  return `{"rows":[${parts.join(',')}]}`;
+  return text;
+}
+
+/** The storage change that makes a row's record match the given state (undefined: deleted). */
+export function rowWrite(table: SyncTableName, id: string, row: AnyRow | undefined): WriteOp {
+  return row === undefined
+    ? { key: KEYS.row(table, id), remove: true }
+    : { key: KEYS.row(table, id), text: serializeRow(row) };
+}
+
+export interface ApplyOptions {
+  /** The service's answer to this device's own write: it is the row's current version whatever its stamp. */
+  authoritative?: boolean;
 }
 
 export class TableStore<R extends AnyRow = AnyRow> {
   readonly name: SyncTableName;
   private snapshot: TableSnapshot<R> = { rows: new Map(), version: 0 };
   private readonly listeners = new Set<() => void>();
-  private dirty = false;
+  private dirty = new Set<string>();
   private flushTimer: ReturnType<typeof setTimeout> | null = null;
   private chain: Promise<void> = Promise.resolve();
   private hydration: Promise<void> | null = null;
@@ -83,28 +91,53 @@ export class TableStore<R extends AnyRow = AnyRow> {
   }
 
   private async readStored(): Promise<void> {
-    const stored = await this.enqueueStorage(() => storage.get(KEYS.table(this.name)));
+    const stored = await this.enqueueStorage(() => this.readRecords());
     // A clear while the read was running makes the stored rows belong to an ended session.
     if (this.hydrated) return;
     this.hydrated = true;
     this.hydration = null;
-    const list = (stored as { rows?: unknown } | null)?.rows;
     const touched = this.touchedBeforeHydration;
     this.touchedBeforeHydration = new Set();
-    if (!Array.isArray(list)) {
+    if (stored.length === 0) {
       if (this.snapshot.version === 0) this.snapshot = { rows: this.snapshot.rows, version: 1 };
       return;
     }
     const rows = new Map<string, R>();
-    for (const row of list) {
+    for (const row of stored) {
       if (hasId(row) && !touched.has(row._id)) rows.set(row._id, row as R);
     }
     if (rows.size === 0 && this.snapshot.version > 0) return;
     for (const [id, row] of this.snapshot.rows) rows.set(id, row);
-    const changedSinceStart = this.snapshot.version > 0;
     this.replace(rows);
-    // Rows that arrived before the read are not in storage yet; the merged table is.
-    if (changedSinceStart) this.schedulePersist();
+  }
+
+  /** The stored rows; a whole-table value left by an earlier version is moved into row records first. */
+  private async readRecords(): Promise<unknown[]> {
+    const legacy = (await storage.get(KEYS.table(this.name))) as { rows?: unknown } | null;
+    let rows: unknown[] = [];
+    try {
+      rows = await storage.scanValues(KEYS.rows(this.name));
+    } catch {
+      // Unreadable storage reads as empty, as a missing table does; the next pull refills it.
+    }
+    if (legacy === null) return rows;
+    const list: unknown[] = Array.isArray(legacy?.rows) ? legacy.rows : [];
+    const recorded = new Set(rows.filter(hasId).map((row) => row._id));
+    const ops: WriteOp[] = [];
+    const moved: unknown[] = [];
+    for (const row of list) {
+      if (!hasId(row) || recorded.has(row._id)) continue;
+      ops.push(rowWrite(this.name, row._id, row));
+      moved.push(row);
+    }
+    // One transaction: the rows land and the old value goes together, or the old value stays.
+    ops.push({ key: KEYS.table(this.name), remove: true });
+    try {
+      await storage.write(ops);
+    } catch {
+      // Tried again at the next start; the rows are served from the old value meanwhile.
+    }
+    return [...moved, ...rows];
   }
 
   private note(id: string): void {
@@ -112,8 +145,9 @@ export class TableStore<R extends AnyRow = AnyRow> {
   }
 
   /** Rows from the service; an older version of a cached row is dropped. Returns whether anything changed. */
-  applyRows(incoming: readonly unknown[]): boolean {
+  applyRows(incoming: readonly unknown[], options: ApplyOptions = {}): boolean {
     let next: Map<string, R> | null = null;
+    const changed: string[] = [];
     for (const row of incoming) {
       if (!hasId(row)) continue;
       const id = row._id;
@@ -123,19 +157,21 @@ export class TableStore<R extends AnyRow = AnyRow> {
         if (current === undefined) continue;
         next ??= new Map(this.snapshot.rows);
         next.delete(id);
+        changed.push(id);
         continue;
       }
-      if (current !== undefined && typeof current.updated_at === 'string') {
+      if (!options.authoritative && current !== undefined && typeof current.updated_at === 'string') {
         const incomingVersion = typeof row.updated_at === 'string' ? row.updated_at : '';
         if (incomingVersion < current.updated_at) continue;
       }
       next ??= new Map(this.snapshot.rows);
       next.set(id, row as R);
+      changed.push(id);
       this.note(id);
     }
     if (!next) return false;
     this.replace(next);
-    this.schedulePersist();
+    this.schedulePersist(changed);
     return true;
   }
 
@@ -156,18 +192,30 @@ export class TableStore<R extends AnyRow = AnyRow> {
     }
     this.note(row._id);
     this.replace(next);
-    this.schedulePersist();
+    this.schedulePersist([row._id]);
+  }
+
+  /** The row's record was stored by another write (the outbox's, in the same transaction as its entry). */
+  markStored(id: string): void {
+    this.dirty.delete(id);
   }
 
   clear(): Promise<void> {
     if (this.flushTimer !== null) clearTimeout(this.flushTimer);
     this.flushTimer = null;
-    this.dirty = false;
+    this.dirty = new Set();
     this.hydrated = true;
     this.hydration = null;
     this.touchedBeforeHydration = new Set();
     this.replace(new Map());
-    return this.enqueueStorage(() => storage.remove(KEYS.table(this.name)));
+    return this.enqueueStorage(() =>
+      storage
+        .write([
+          { prefix: KEYS.rows(this.name), removeAll: true },
+          { key: KEYS.table(this.name), remove: true },
+        ])
+        .catch(() => undefined),
+    );
   }
 
   /** Resolves once every storage operation appended so far has finished (tests and benches). */
@@ -180,16 +228,31 @@ export class TableStore<R extends AnyRow = AnyRow> {
     callAll([...this.listeners]);
   }
 
-  private schedulePersist(): void {
-    this.dirty = true;
+  private schedulePersist(ids: readonly string[]): void {
+    for (const id of ids) this.dirty.add(id);
     if (this.flushTimer !== null) return;
     this.flushTimer = setTimeout(() => {
       this.flushTimer = null;
-      if (!this.dirty) return;
-      this.dirty = false;
-      const text = serializeRows(this.snapshot.rows.values());
-      void this.enqueueStorage(() => storage.setText(KEYS.table(this.name), text));
+      if (this.dirty.size === 0) return;
+      void this.enqueueStorage(() => this.flush());
     }, FLUSH_DELAY_MS);
+  }
+
+  // The rows are read when the write runs, not when it was scheduled, so a write never stores an
+  // older state than one queued before it.
+  private async flush(): Promise<void> {
+    const ids = this.dirty;
+    if (ids.size === 0) return;
+    this.dirty = new Set();
+    const rows = this.snapshot.rows;
+    const ops = [...ids].map((id) => rowWrite(this.name, id, rows.get(id)));
+    try {
+      // A row lost in a crash comes back with the next pull (or from its queued write).
+      await storage.write(ops, { relaxed: true });
+    } catch {
+      // The memory copy stays authoritative; these rows go with the next successful write.
+      for (const id of ids) this.dirty.add(id);
+    }
   }
 
   private enqueueStorage<T>(operation: () => Promise<T>): Promise<T> {

@@ -33,6 +33,14 @@ export function pressCashKey(text: string, key: CashKey): string {
   return next.length > CASH_MAX_CHARS ? text : next;
 }
 
+/** Typed or pasted text as an amount: digits and one point, at most as long as the keypad allows. */
+export function cleanCashText(text: string): string {
+  const [whole = '', ...rest] = text.replace(/[^0-9.]/g, '').split('.');
+  const joined = rest.length ? `${whole}.${rest.join('').slice(0, 2)}` : whole;
+  const next = joined.replace(/^0+(?=\d)/, '');
+  return next.length > CASH_MAX_CHARS ? next.slice(0, CASH_MAX_CHARS) : next;
+}
+
 /** Up to three amounts above the sale a customer is likely to hand over. */
 export function quickCashAmounts(sale: number): number[] {
   if (!(sale > 0)) return [];

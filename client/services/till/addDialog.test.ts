@@ -6,14 +6,18 @@ import {
   confirmLines,
   matchedVariant,
   openAddDialog,
+  overStock,
+  overStockQuestion,
   pickValue,
   setBank,
+  setQuantity,
+  typedQuantity,
   tapTile,
   unitPriceLine,
   valueOutOfStock,
 } from './addDialog';
 import type { ProductVariant } from '../records';
-import { CAP, SHIRT, SUGAR } from './__fixtures__/products';
+import { CAP, MILK, SHIRT, SUGAR } from './__fixtures__/products';
 
 const v = (id: string, colour: string, size: string, stock?: number): ProductVariant => ({
   _id: id,
@@ -103,5 +107,25 @@ describe('add dialog', () => {
       lines: [{ key: 'p-shirt::v-rm', quantity: 4 }],
       replaces: 'p-shirt::v-bs',
     });
+  });
+});
+
+describe('quantity a person typed', () => {
+  it.each<[string, number]>([
+    ['', 1],
+    ['0', 1],
+    ['12', 12],
+    ['9999', 9999],
+    // A scanner's thirteen digits never become a quantity: only the first four count.
+    ['4006381333931', 4006],
+  ])('%j reads as %d', (text, n) => expect(typedQuantity(text)).toBe(n));
+
+  it('asks before adding more than the counted stock', () => {
+    expect(overStock(setQuantity(openAddDialog(MILK), 3))).toEqual([]);
+    const over = overStock(setQuantity(openAddDialog(MILK), 4));
+    expect(over).toEqual([{ name: 'Fresh Milk', quantity: 4, stock: 3 }]);
+    expect(overStockQuestion(over)).toBe('Fresh Milk: only 3 in stock. Add 4 anyway?');
+    // Stock that is not counted is never in the way.
+    expect(overStock(setQuantity(openAddDialog({ ...MILK, stock: undefined }), 9999))).toEqual([]);
   });
 });

@@ -233,3 +233,45 @@ export function confirmLines(state: AddDialogState): { lines: CartLine[]; replac
   const replaces = state.editingKey && state.editingKey !== line.key ? state.editingKey : null;
   return { lines: [line], replaces };
 }
+
+/** Digits a person can type into a quantity: no more than the largest quantity has. */
+export const QUANTITY_MAX_DIGITS = String(MAX_LINE_QUANTITY).length;
+
+/** The quantity field's text as it is being typed; empty means 1. */
+export function typedQuantity(text: string): number {
+  const digits = text.replace(/\D/g, '').slice(0, QUANTITY_MAX_DIGITS);
+  return digits === '' ? 1 : clampQty(Number(digits), 1);
+}
+
+export interface OverStock {
+  name: string;
+  quantity: number;
+  stock: number;
+}
+
+/** Lines confirming would write with more units than their counted stock: the cashier is asked first. */
+export function overStock(state: AddDialogState): OverStock[] {
+  const title = state.product.title ?? 'Product';
+  const check = (stock: unknown, quantity: number, name: string): OverStock[] =>
+    typeof stock === 'number' && quantity > stock ? [{ name, quantity, stock: Math.max(0, stock) }] : [];
+  if (state.mode === 'multi') {
+    if (state.bank.length === 0) return [];
+    return state.bank.flatMap((e) => {
+      const v = state.variants.find((x) => idOf(x) === e.variantId);
+      return v ? check(v.stock, e.quantity, v.name ?? title) : [];
+    });
+  }
+  const v = chosenVariant(state);
+  return v
+    ? check(v.stock, state.quantity, v.name ? `${title} ${v.name}` : title)
+    : check(state.product.stock, state.quantity, title);
+}
+
+/** The question asked before adding more than is in stock. */
+export function overStockQuestion(over: readonly OverStock[]): string {
+  const parts = over.map((o) =>
+    o.stock === 0 ? `${o.name}: none in stock` : `${o.name}: only ${o.stock} in stock`,
+  );
+  const asked = over.reduce((n, o) => n + o.quantity, 0);
+  return `${parts.join('; ')}. Add ${asked} anyway?`;
+}

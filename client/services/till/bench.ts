@@ -100,7 +100,9 @@ export async function measureTapToCart(runs = 15): Promise<number> {
   for (let i = 0; i <= runs; i++) {
     await emptyCart();
     const title = products[i]?.title ?? '';
-    const card = document.querySelector<HTMLButtonElement>(`.pos-card[aria-label="${title}"]`);
+    const card = [...document.querySelectorAll<HTMLButtonElement>('.pos-card')].find(
+      (c) => c.querySelector('.pos-card-title')?.textContent === title,
+    );
     if (!card) throw new Error(`no card for ${title}`);
     const start = performance.now();
     card.click();

@@ -10,7 +10,7 @@ export default function AccountScreen() {
   const person = staff ?? seller;
   const name = [person?.first_name, person?.last_name].filter(Boolean).join(' ');
   return (
-    <main style={{ padding: space[8], fontFamily, color: colors.text }}>
+    <div style={{ padding: space[8], fontFamily, color: colors.text }}>
       <h1 style={{ fontSize: fontSizes[6], margin: 0 }}>Account</h1>
       <p style={{ fontSize: fontSizes[3], marginTop: space[4], marginBottom: 0 }}>
         {seller?.store_name ?? ''}
@@ -24,6 +24,6 @@ export default function AccountScreen() {
         </Button>
       </div>
       {logout.dialogs}
-    </main>
+    </div>
   );
 }

@@ -104,15 +104,15 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
 
   if (state.loading && !state.page)
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <SkeletonText lines={6} />
-      </main>
+      </div>
     );
   if (!state.page)
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <ErrorState message={state.error ?? 'Failed to load customer'} onRetry={state.reload} />
-      </main>
+      </div>
     );
 
   const { customer, stats } = state.page;
@@ -263,7 +263,7 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
   ];
 
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <Button
         variant="plain"
         size="sm"
@@ -364,6 +364,6 @@ function CustomerPage({ id, canManage }: { id: string; canManage: boolean }) {
         destructive
         onConfirm={remove}
       />
-    </main>
+    </div>
   );
 }

@@ -91,7 +91,7 @@ function ImportSteps() {
   }
 
   return (
-    <main className="ol-screen td-root" style={{ maxWidth: 960 }}>
+    <div className="ol-screen td-root" style={{ maxWidth: 960 }}>
       <Button
         variant="plain"
         size="sm"
@@ -189,7 +189,7 @@ function ImportSteps() {
           </div>
         </Card>
       ) : null}
-    </main>
+    </div>
   );
 }
 

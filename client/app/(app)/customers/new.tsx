@@ -104,7 +104,7 @@ function NewCustomerFormView() {
   }
 
   return (
-    <main className="ol-screen td-root" style={{ maxWidth: 880 }}>
+    <div className="ol-screen td-root" style={{ maxWidth: 880 }}>
       <Button
         variant="plain"
         size="sm"
@@ -262,6 +262,6 @@ function NewCustomerFormView() {
           </Button>
         </div>
       </form>
-    </main>
+    </div>
   );
 }

@@ -63,26 +63,26 @@ function OrderDetail({ id }: { id: string }) {
   const { state, reload } = useOrderDetail(id);
   if (state.kind === 'loading')
     return (
-      <main className="ol-screen td-root" aria-busy="true">
+      <div className="ol-screen td-root" aria-busy="true">
         <p className="ol-subdued">Loading order details...</p>
         <SkeletonText lines={6} />
-      </main>
+      </div>
     );
   if (state.kind === 'gone')
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <DetailEmpty title="Order not found" text="This order no longer exists." />
-      </main>
+      </div>
     );
   if (state.kind === 'error')
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <DetailEmpty
           title="Could not load order"
           text="Check your connection and try again."
           onRetry={() => reload()}
         />
-      </main>
+      </div>
     );
   // Keyed by the order so the tag and note fields start from its own values.
   return (
@@ -201,7 +201,7 @@ function OrderView({ order, local, reload }: { order: Order; local: boolean; rel
   ];
 
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <div>
         <Button variant="plain" size="sm" onClick={() => navigate('/orders')}>
           ← Orders
@@ -336,7 +336,7 @@ function OrderView({ order, local, reload }: { order: Order; local: boolean; rel
           }}
         />
       ) : null}
-    </main>
+    </div>
   );
 }
 

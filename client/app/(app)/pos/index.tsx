@@ -2,6 +2,7 @@
 // It reads only the local tables for products, customers and sales, so it sells with the network down.
 import { useCallback, useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useNavigate } from 'react-router-dom';
+import { backInApp } from '@/app/lib/backInApp';
 import { KioskPinModal } from '../../../components/kiosk/KioskPinModal';
 import { useKioskPalette, useKioskTheme } from '../../../components/kiosk/useKioskTheme';
 import { fmtMoney, type FeeSeller } from '../../../services/money';
@@ -12,7 +13,7 @@ import { useBarcodeScanner } from '../../../services/scanner/useBarcodeScanner';
 import { readTable, useSyncStatus } from '../../../services/sync';
 import { cartTotals, badgeCount, type CartLine } from '../../../services/till/cart';
 import { KIOSK_IDLE_CHECK_MS, idleExpired } from '../../../services/till/idle';
-import { scanOutcome } from '../../../services/till/scan';
+import { addOutcome, scanOutcome, type ScanOutcome } from '../../../services/till/scan';
 import { useAuthStore } from '../../../stores/auth';
 import { useKioskStore } from '../../../stores/kiosk';
 import { usePrinterStore } from '../../../stores/printer';
@@ -37,6 +38,8 @@ import {
   type TillTab,
 } from './model';
 import { ensureTillStyles } from './components/styles';
+import { CartSheet } from './components/CartSheet';
+import { TillHelp, useTillShortcuts } from './components/TillHelp';
 
 ensureTillStyles();
 
@@ -104,6 +107,7 @@ export default function PointOfSaleScreen() {
   const [branchOpen, setBranchOpen] = useState(false);
   const [pinMode, setPinMode] = useState<'activate' | 'unlock' | null>(null);
   const [toast, setToast] = useState<ScanToastData | null>(null);
+  const [helpOpen, setHelpOpen] = useState(false);
   const [leaving, setLeaving] = useState(false);
   const [saleNo, setSaleNo] = useState(0);
   const [lastScan, setLastScan] = useState<{ code: string; id: number } | null>(null);
@@ -178,10 +182,8 @@ export default function PointOfSaleScreen() {
   );
   const clearToast = useCallback(() => setToast(null), []);
 
-  const onScan = useCallback(
-    (code: string) => {
-      setLastScan({ code, id: Date.now() + Math.random() });
-      const outcome = scanOutcome(readTable('products'), code);
+  const applyOutcome = useCallback(
+    (outcome: ScanOutcome) => {
       switch (outcome.kind) {
         case 'ignore':
           return;
@@ -201,10 +203,40 @@ export default function PointOfSaleScreen() {
     },
     [dispatch, showToast],
   );
+  const onScan = useCallback(
+    (code: string) => applyOutcome(scanOutcome(readTable('products'), code)),
+    [applyOutcome],
+  );
+  const addExact = useCallback((product: Product) => applyOutcome(addOutcome(product)), [applyOutcome]);
 
-  const dialogOpen =
-    !!adding || pickerOpen || tenderOpen || cameraOpen || branchOpen || pinMode !== null || cartSheetOpen;
-  useBarcodeScanner(tab === 'sell' && !dialogOpen, onScan);
+  // The scanner listens wherever the focus is, so a burst never lands in a quantity, a discount or
+  // an amount. While payment is being taken the cart must not change under it.
+  const onWedgeScan = useCallback(
+    (code: string, whole?: string) => {
+      if (tenderOpen) {
+        if (code.trim())
+          showToast({ kind: 'miss', title: 'Finish the payment first', subtitle: code.trim() });
+        return;
+      }
+      setLastScan({ code, id: Date.now() + Math.random() });
+      // A key typed just before the burst is left out of the code; should that find nothing, the
+      // scanner itself may have paused after its first key.
+      const products = readTable('products');
+      const outcome = scanOutcome(products, code);
+      const retry = outcome.kind === 'miss' && whole ? scanOutcome(products, whole) : null;
+      applyOutcome(retry && retry.kind !== 'miss' ? retry : outcome);
+    },
+    [tenderOpen, applyOutcome, showToast],
+  );
+  useBarcodeScanner(true, onWedgeScan);
+
+  const otherDialogOpen = !!adding || pickerOpen || cameraOpen || branchOpen || pinMode !== null || helpOpen;
+  useTillShortcuts({
+    canPay: cart.lines.length > 0 && !tenderOpen && !otherDialogOpen,
+    canHelp: !tenderOpen && !otherDialogOpen,
+    onPay: () => setTenderOpen(true),
+    onHelp: () => setHelpOpen(true),
+  });
 
   const pick = useCallback((product: Product) => setAdding({ product, editing: null }), []);
   const openCamera = useCallback(() => setCameraOpen(true), []);
@@ -216,9 +248,7 @@ export default function PointOfSaleScreen() {
   const exit = () => {
     setLeaving(true);
     setTimeout(() => {
-      const idx = (window.history.state as { idx?: number } | null)?.idx ?? 0;
-      if (idx > 0) void navigate(-1);
-      else void navigate('/', { replace: true });
+      backInApp(navigate, '/');
     }, SLIDE_MS);
   };
 
@@ -335,6 +365,14 @@ export default function PointOfSaleScreen() {
         </nav>
       ) : null}
 
+      <CartSheet
+        open={cartSheetOpen}
+        title={kiosk ? 'My Order' : 'Cart'}
+        onClose={() => setCartSheetOpen(false)}
+      >
+        {cartPanel(true)}
+      </CartSheet>
+
       {paidAfterCancel && !kiosk ? (
         <div className="pos-alert" role="alert">
           <span>{`${TEXT.paidAfterCancel} (${paidAfterCancel.orderNumber}).`}</span>
@@ -350,6 +388,7 @@ export default function PointOfSaleScreen() {
             kiosk={kiosk}
             onPick={pick}
             onCamera={kiosk ? undefined : openCamera}
+            onAddExact={addExact}
             saleNo={saleNo}
             scan={lastScan}
           />
@@ -387,17 +426,7 @@ export default function PointOfSaleScreen() {
         </nav>
       ) : null}
 
-      {cartSheetOpen ? (
-        <div
-          className="pos-cart-sheet"
-          role="dialog"
-          aria-modal="true"
-          aria-label={kiosk ? 'My Order' : 'Cart'}
-          onKeyDown={(e) => e.key === 'Escape' && setCartSheetOpen(false)}
-        >
-          {cartPanel(true)}
-        </div>
-      ) : null}
+      <TillHelp open={helpOpen} onClose={() => setHelpOpen(false)} />
 
       {adding ? (
         <AddDialog

@@ -119,7 +119,7 @@ export default function PriceListsScreen() {
   };
 
   return (
-    <main className="st-screen td-root">
+    <div className="st-screen td-root">
       <StockHeader
         title="Price lists"
         subtitle="Offer custom pricing to specific buyers, segments, or volume tiers."
@@ -268,6 +268,6 @@ export default function PriceListsScreen() {
           }
         }}
       />
-    </main>
+    </div>
   );
 }

@@ -153,13 +153,13 @@ export default function ProductEditorScreen() {
 
   if (loadError)
     return (
-      <main className="pe-screen td-root">
+      <div className="pe-screen td-root">
         <ErrorState message={loadError} onRetry={() => navigate('/products')} retryLabel="Back to products" />
-      </main>
+      </div>
     );
 
   return (
-    <main className="pe-screen td-root">
+    <div className="pe-screen td-root">
       <nav className="pe-crumbs" aria-label="Breadcrumb">
         <Link to="/">Home</Link>
         <span aria-hidden="true">›</span>
@@ -281,6 +281,6 @@ export default function ProductEditorScreen() {
         destructive
         onConfirm={remove}
       />
-    </main>
+    </div>
   );
 }

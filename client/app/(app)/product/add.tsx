@@ -25,7 +25,7 @@ export default function AddProductScreen() {
   });
 
   return (
-    <main className="pe-screen td-root">
+    <div className="pe-screen td-root">
       <nav className="pe-crumbs" aria-label="Breadcrumb">
         <Link to="/">Home</Link>
         <span aria-hidden="true">›</span>
@@ -65,6 +65,6 @@ export default function AddProductScreen() {
           </>
         }
       />
-    </main>
+    </div>
   );
 }

@@ -218,6 +218,7 @@ export default function NotificationSettingsScreen() {
                   <Checkbox
                     key={c}
                     label={CHANNEL_LABELS[c]}
+                    accessibleName={`${textIn(e.label, draft.language) || e.id}: ${CHANNEL_LABELS[c]}`}
                     checked={isChannelOn(draft, e, c)}
                     onChange={(v) => store().setEventChannel(e.id, c, v)}
                   />

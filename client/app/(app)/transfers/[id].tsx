@@ -104,28 +104,28 @@ export default function TransferScreen() {
 
   if (loadError)
     return (
-      <main className="st-screen td-root">
+      <div className="st-screen td-root">
         <StockHeader back={{ to: '/transfers', label: 'Transfers' }} title="Transfer" />
         <Card>
           <ErrorState message={loadError} onRetry={load} />
         </Card>
-      </main>
+      </div>
     );
   if (!transfer)
     return (
-      <main className="st-screen td-root" aria-busy="true">
+      <div className="st-screen td-root" aria-busy="true">
         <StockHeader back={{ to: '/transfers', label: 'Transfers' }} title="Transfer" />
         <Card>
           <SkeletonText lines={6} />
         </Card>
-      </main>
+      </div>
     );
 
   const t = transfer;
   const anyAccounted = t.line_items.some((l) => accounted(l) > 0);
   const courier = t.courier_name || t.courier_phone || t.vehicle_plate;
   return (
-    <main className="st-screen td-root">
+    <div className="st-screen td-root">
       <StockHeader
         back={{ to: '/transfers', label: 'Transfers' }}
         title={
@@ -247,6 +247,6 @@ export default function TransferScreen() {
         destructive
         onConfirm={remove}
       />
-    </main>
+    </div>
   );
 }

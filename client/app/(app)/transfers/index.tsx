@@ -50,7 +50,7 @@ export default function TransfersScreen() {
     navigate(`/transfers/${t._id}${receive ? '?receive=1' : ''}`);
 
   return (
-    <main className="st-screen td-root">
+    <div className="st-screen td-root">
       <StockHeader
         title="Transfers"
         subtitle="Move stock between your locations. Every unit reconciled, every hand-off logged."
@@ -156,6 +156,6 @@ export default function TransfersScreen() {
           )}
         </ListState>
       </Card>
-    </main>
+    </div>
   );
 }

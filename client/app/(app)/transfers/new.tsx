@@ -77,7 +77,7 @@ export default function NewTransferScreen() {
   const destinations = locations.filter((l) => l._id !== form.originId);
 
   return (
-    <main className="st-screen td-root">
+    <div className="st-screen td-root">
       <StockHeader
         back={{ to: '/transfers', label: 'Transfers' }}
         title="New transfer"
@@ -247,6 +247,6 @@ export default function NewTransferScreen() {
         chosen={new Set(form.lines.map((l) => l.product_id))}
         onPick={(item) => setForm((f) => ({ ...f, lines: addDraftLine(f.lines, item) }))}
       />
-    </main>
+    </div>
   );
 }

@@ -2,8 +2,17 @@ import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { startSyncHarness, type SyncHarness } from '../helpers';
 
-function figure(name: string, value: number, unit: string, target: string): void {
-  console.log(`${name}: ${Number.isInteger(value) ? value : value.toFixed(1)} ${unit}   (target: ${target})`);
+/** Prints a figure with its target; `limit` is the most it may be, and a figure past it says "misses". */
+function figure(name: string, value: number, unit: string, target: string, limit?: number): void {
+  const misses = limit !== undefined && value > limit ? '   misses' : '';
+  console.log(
+    `${name}: ${Number.isInteger(value) ? value : value.toFixed(1)} ${unit}   (target: ${target})${misses}`,
+  );
+}
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)] ?? 0;
 }
 
 async function reload(page: Page): Promise<void> {
@@ -73,17 +82,98 @@ it('measures the sync layer', async () => {
       created_at: at(i),
       updated_at: at(i),
     }));
-    await s.storage.set(s.KEYS.table('products'), { rows: products });
-    await s.storage.set(s.KEYS.table('orders'), { rows: orders });
+    // The stored layout: one record per row.
+    const records = (table: 'products' | 'orders', rows: { _id: string }[]) =>
+      rows.map((row) => ({ key: s.KEYS.row(table, row._id), text: JSON.stringify(row) }));
+    await s.storage.write(records('products', products));
+    await s.storage.write(records('orders', orders));
   });
 
-  await reload(page);
-  const hydrateMs = await page.evaluate(async () => {
-    const t0 = performance.now();
-    await window.tendoraSync.hydrateAll();
-    return performance.now() - t0;
+  const hydrateRuns: number[] = [];
+  for (let run = 0; run < 5; run += 1) {
+    await reload(page);
+    hydrateRuns.push(
+      await page.evaluate(async () => {
+        const t0 = performance.now();
+        await window.tendoraSync.hydrateAll();
+        return performance.now() - t0;
+      }),
+    );
+  }
+  figure(
+    'hydrate 5,000 products and 20,000 orders from storage (Chromium, median of 5)',
+    median(hydrateRuns),
+    'ms',
+    'at most 300 ms',
+    300,
+  );
+
+  // A sale in that shop: recorded to success, the longest main-thread task until its writes have
+  // settled, and the bytes it stores.
+  const sale = await page.evaluate(async () => {
+    const s = window.tendoraSync;
+    const idb = s.createIndexedDbBackend();
+    let bytes = 0;
+    s.setStorageBackend({
+      get: (key) => idb.get(key),
+      remove: (key) => idb.remove(key),
+      set: (key, text) => {
+        bytes += key.length + text.length;
+        return idb.set(key, text);
+      },
+      scan: (prefix) => idb.scan(prefix),
+      scanValues: (prefix) => idb.scanValues(prefix),
+      write: (ops, options) => {
+        for (const op of ops) if ('text' in op) bytes += op.key.length + op.text.length;
+        return idb.write(ops, options);
+      },
+    });
+    await s.hydrateOutbox();
+    // Long-task entries start at 50 ms; a ping-pong between message ports measures any task: the
+    // widest gap between two pings is the longest task that ran in between.
+    let longest = 0;
+    let probing = true;
+    let last = performance.now();
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (probing) channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
+    const charge: number[] = [];
+    const tasks: number[] = [];
+    const written: number[] = [];
+    for (let run = 0; run < 5; run += 1) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      longest = 0;
+      bytes = 0;
+      const t0 = performance.now();
+      await s.createOfflineOrder({
+        sellerId: 'bench',
+        items: [
+          { title: 'Bar soap', price: 120, quantity: 2, product_id: (1).toString(16).padStart(24, '0') },
+          { title: 'Maize flour 2kg', price: 210, quantity: 1 },
+        ],
+      });
+      charge.push(performance.now() - t0);
+      // The table's debounced write follows within 200 ms.
+      await new Promise((resolve) => setTimeout(resolve, 400));
+      await s.getTableStore('orders').settled();
+      tasks.push(longest);
+      written.push(bytes);
+    }
+    probing = false;
+    await s.clearOutbox();
+    s.setStorageBackend(idb);
+    const mid = (v: number[]) => [...v].sort((a, b) => a - b)[2] ?? 0;
+    return { charge: mid(charge), longest: mid(tasks), bytes: mid(written) };
   });
-  figure('hydrate 5,000 products and 20,000 orders from storage', hydrateMs, 'ms', 'at most 300 ms');
+  console.log('a sale in a shop with 20,000 orders and 5,000 products (median of 5):');
+  figure('  recorded to success', sale.charge, 'ms', 'at most 50 ms', 50);
+  figure('  longest main-thread task while it is saved', sale.longest, 'ms', 'at most 16 ms', 16);
+  figure('  bytes written', sale.bytes, 'bytes', 'at most 8,000 bytes', 8_000);
 
   const applyMs = await page.evaluate(() => {
     const store = window.tendoraSync.getTableStore('orders');
@@ -102,7 +192,7 @@ it('measures the sync layer', async () => {
     }
     return runs.sort((a, b) => a - b)[2] ?? 0;
   });
-  figure('apply a 500-row pull page', applyMs, 'ms', 'at most 30 ms');
+  figure('apply a 500-row pull page', applyMs, 'ms', 'at most 30 ms', 30);
 
   // Persistence, timed through the storage medium itself.
   const persisted = await page.evaluate(async () => {
@@ -112,9 +202,14 @@ it('measures the sync layer', async () => {
     s.setStorageBackend({
       get: (key) => idb.get(key),
       remove: (key) => idb.remove(key),
-      async set(key, text) {
+      set: (key, text) => idb.set(key, text),
+      scan: (prefix) => idb.scan(prefix),
+      scanValues: (prefix) => idb.scanValues(prefix),
+      async write(ops, options) {
         const start = performance.now();
-        await idb.set(key, text);
+        await idb.write(ops, options);
+        const first = ops[0];
+        const key = first && 'key' in first ? first.key.replace(/\/.*$/, '') : '';
         writes.push({ key, start, end: performance.now() });
       },
     });
@@ -153,70 +248,87 @@ it('measures the sync layer', async () => {
     s.setStorageBackend(idb);
     return { afterBurst, worst };
   });
-  figure('persist the orders table after a burst', persisted.afterBurst, 'ms', 'at most 150 ms');
-  figure('orders table writes in any 200 ms', persisted.worst, 'writes', 'at most 1');
+  figure('persist the orders table after a burst', persisted.afterBurst, 'ms', 'at most 150 ms', 150);
+  figure('orders table writes in any 200 ms', persisted.worst, 'writes', 'at most 1', 1);
 
-  // 1,000 sales recorded on the device, then the network comes back.
-  await page.evaluate(
-    async (sellerId) => {
+  // Sales recorded on the device, then the network comes back: the push must stay linear.
+  const sellerId = ((await h.api('GET', '/sellers/me')).body as { _id: string })._id;
+  const pushQueued = async (count: number): Promise<number> => {
+    await page.evaluate(
+      async ({ sellerId, count }) => {
+        const s = window.tendoraSync;
+        const entries = Array.from({ length: count }, (_, i) => {
+          const id = s.mintId(Date.now() + i);
+          const at = new Date().toISOString();
+          return {
+            id,
+            table: 'orders',
+            op: 'upsert',
+            client_time: at,
+            tries: 0,
+            enqueued_at: Date.now(),
+            row: {
+              _id: s.mintObjectIdHex(),
+              order_number: `OFF-${id.slice(0, 6).toUpperCase()}`,
+              client_uuid: id,
+              items: [
+                {
+                  _id: s.mintObjectIdHex(),
+                  title: 'Bar soap',
+                  price: 120,
+                  quantity: 1,
+                  subtotal: 120,
+                  seller_id: sellerId,
+                  status: 'delivered',
+                },
+              ],
+              item_count: 1,
+              subtotal: 120,
+              total: 120,
+              currency: 'KES',
+              status: 'delivered',
+              fulfillment_status: 'fulfilled',
+              payment: { status: 'paid', method: 'cash', paid_at: at },
+              etims_sync_status: 'pending',
+              source: 'app',
+              platform: 'pos-offline',
+              created_at: at,
+              updated_at: at,
+            },
+          };
+        });
+        // Stored as the earlier whole-list value: each start moves it into records first (not timed).
+        await s.storage.set(s.KEYS.outbox, entries);
+        await s.storage.set(s.KEYS.forcedOffline, true);
+      },
+      { sellerId, count },
+    );
+    await reload(page);
+    return page.evaluate(async (token) => {
       const s = window.tendoraSync;
-      const entries = Array.from({ length: 1_000 }, (_, i) => {
-        const id = s.mintId(Date.now() + i);
-        const at = new Date().toISOString();
-        return {
-          id,
-          table: 'orders',
-          op: 'upsert',
-          client_time: at,
-          tries: 0,
-          enqueued_at: Date.now(),
-          row: {
-            _id: s.mintObjectIdHex(),
-            order_number: `OFF-${id.slice(0, 6).toUpperCase()}`,
-            client_uuid: id,
-            items: [
-              {
-                _id: s.mintObjectIdHex(),
-                title: 'Bar soap',
-                price: 120,
-                quantity: 1,
-                subtotal: 120,
-                seller_id: sellerId,
-                status: 'delivered',
-              },
-            ],
-            item_count: 1,
-            subtotal: 120,
-            total: 120,
-            currency: 'KES',
-            status: 'delivered',
-            fulfillment_status: 'fulfilled',
-            payment: { status: 'paid', method: 'cash', paid_at: at },
-            etims_sync_status: 'pending',
-            source: 'app',
-            platform: 'pos-offline',
-            created_at: at,
-            updated_at: at,
-          },
-        };
-      });
-      await s.storage.set(s.KEYS.outbox, entries);
-      await s.storage.set(s.KEYS.forcedOffline, true);
-    },
-    ((await h.api('GET', '/sellers/me')).body as { _id: string })._id,
-  );
-  await reload(page);
-  const pushMs = await page.evaluate(async (token) => {
-    const s = window.tendoraSync;
-    await s.startSync({ getToken: () => Promise.resolve(token) });
-    const t0 = performance.now();
-    s.setForcedOffline(false);
-    while (s.outboxSize() > 0) await new Promise((resolve) => setTimeout(resolve, 10));
-    const ms = performance.now() - t0;
-    await s.stopSync();
-    return ms;
-  }, h.token);
-  figure('push 1,000 queued sales to the local cloud', pushMs, 'ms', 'at most 5000 ms');
+      await s.startSync({ getToken: () => Promise.resolve(token) });
+      const t0 = performance.now();
+      s.setForcedOffline(false);
+      while (s.outboxSize() > 0) await new Promise((resolve) => setTimeout(resolve, 10));
+      const ms = performance.now() - t0;
+      await s.stopSync();
+      return ms;
+    }, h.token);
+  };
+  for (const [count, limit] of [
+    [1_000, 2_000],
+    [4_000, 8_000],
+  ] as const) {
+    const runs: number[] = [];
+    for (let run = 0; run < 3; run += 1) runs.push(await pushQueued(count));
+    figure(
+      `push ${count.toLocaleString('en')} queued sales to the local cloud (median of 3)`,
+      median(runs),
+      'ms',
+      `at most ${limit} ms`,
+      limit,
+    );
+  }
 
   // A shop of 50,000 rows on the service, pulled by a device that has nothing yet.
   const seedFrom = Date.now();
@@ -266,5 +378,5 @@ it('measures the sync layer', async () => {
     if (rows < 50_000) throw new Error(`only ${rows} products arrived`);
     return ms;
   }, h.token);
-  figure('full first pull of a 50,000-row shop', pullMs, 'ms', 'at most 10000 ms');
+  figure('full first pull of a 50,000-row shop', pullMs, 'ms', 'at most 10000 ms', 10_000);
 });

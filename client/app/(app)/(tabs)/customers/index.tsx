@@ -184,7 +184,7 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
   const allSelected = filtered.length > 0 && filtered.every((c) => selected.has(c._id));
 
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <header className="ol-header">
         <h1>Customers</h1>
         <div className="ol-actions">
@@ -201,21 +201,23 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
       <MetricCards label="Customer figures" metrics={figures} />
 
       <Card padding="none">
-        <div className="cu-tabs" role="tablist" aria-label="Customer segments">
-          {tabs.map((t) => (
-            <button
-              key={t.id}
-              type="button"
-              role="tab"
-              className="cu-tab"
-              aria-selected={t.id === segmentId}
-              title={t.rule}
-              onClick={() => chooseSegment(t.id)}
-            >
-              {t.name}
-              {typeof t.count === 'number' ? <span className="cu-tab-count">{t.count}</span> : null}
-            </button>
-          ))}
+        <div className="cu-tabs">
+          <div role="tablist" aria-label="Customer segments" style={{ display: 'contents' }}>
+            {tabs.map((t) => (
+              <button
+                key={t.id}
+                type="button"
+                role="tab"
+                className="cu-tab"
+                aria-selected={t.id === segmentId}
+                title={t.rule}
+                onClick={() => chooseSegment(t.id)}
+              >
+                {t.name}
+                {typeof t.count === 'number' ? <span className="cu-tab-count">{t.count}</span> : null}
+              </button>
+            ))}
+          </div>
           <button type="button" className="cu-tab" onClick={() => navigate('/customers/segments/new')}>
             + Create customer segment
           </button>
@@ -333,6 +335,6 @@ function CustomerBook({ canManage }: { canManage: boolean }) {
         destructive
         onConfirm={deleteSelected}
       />
-    </main>
+    </div>
   );
 }

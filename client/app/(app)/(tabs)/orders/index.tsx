@@ -160,7 +160,7 @@ function OrdersScreenBody() {
   const rangeEntry = DATE_RANGES.find((r) => r.key === range);
 
   return (
-    <main className="ol-screen td-root">
+    <div className="ol-screen td-root">
       <header className="ol-header">
         <h1>Orders</h1>
         <div className="ol-actions">
@@ -283,7 +283,7 @@ function OrdersScreenBody() {
           if (exportCsv()) setExportOpen(false);
         }}
       />
-    </main>
+    </div>
   );
 }
 

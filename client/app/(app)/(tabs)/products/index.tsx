@@ -92,7 +92,7 @@ export default function ProductsScreen() {
   }
 
   return (
-    <main className="pl-screen td-root">
+    <div className="pl-screen td-root">
       <header className="pl-header">
         <h1>Products</h1>
         <div className="pl-actions">
@@ -151,6 +151,6 @@ export default function ProductsScreen() {
       </Card>
 
       <ColumnPanel {...view.panel} />
-    </main>
+    </div>
   );
 }

@@ -1,4 +1,5 @@
 // The customer's invoices, loaded once when the tab is first shown.
+import { keyWords } from '../../../../services/words';
 import { useEffect, useState } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { Badge, Button, Card, EmptyState, ErrorState, SkeletonText } from '../../../../components';
@@ -66,7 +67,7 @@ export function InvoicesPanel({ customerId }: { customerId: string }) {
                 <span className="ol-card-title">{inv.invoice_number ?? inv._id}</span>
                 <span className="ol-card-meta">
                   <span>{listMoney(inv.total, inv.currency)}</span>
-                  {inv.status ? <Badge>{inv.status}</Badge> : null}
+                  {inv.status ? <Badge>{keyWords(inv.status)}</Badge> : null}
                 </span>
               </div>
             </li>

@@ -128,21 +128,21 @@ function SegmentEditor({ id }: { id: string }) {
 
   if (loadError)
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <ErrorState message={loadError} />
-      </main>
+      </div>
     );
   if (!loaded)
     return (
-      <main className="ol-screen td-root">
+      <div className="ol-screen td-root">
         <SkeletonText lines={5} />
-      </main>
+      </div>
     );
 
   const joiner = draft.filter.match === 'any' ? 'OR' : 'AND';
 
   return (
-    <main className="ol-screen td-root" style={{ maxWidth: 1080 }}>
+    <div className="ol-screen td-root" style={{ maxWidth: 1080 }}>
       <Button
         variant="plain"
         size="sm"
@@ -249,7 +249,7 @@ function SegmentEditor({ id }: { id: string }) {
         destructive
         onConfirm={remove}
       />
-    </main>
+    </div>
   );
 }
 

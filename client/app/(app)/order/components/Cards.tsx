@@ -1,4 +1,5 @@
 // The cards of the order detail. Each takes the order and the actions it may call; none fetches.
+import { keyWords } from '../../../../services/words';
 import { useState } from 'react';
 import { Link } from 'react-router-dom';
 import { Button, Card, EmptyState, TextField } from '../../../../components';
@@ -135,7 +136,7 @@ export function PaymentCard({
       </div>
       <div className="ol-actions" style={{ marginTop: 8 }}>
         <SpecBadge spec={paymentBadge(order, 'detail')} />
-        {order.payment?.method ? <span className="ol-subdued">{order.payment.method}</span> : null}
+        {order.payment?.method ? <span className="ol-subdued">{keyWords(order.payment.method)}</span> : null}
         {offered.markPaid ? (
           <Button size="sm" variant="secondary" onClick={onMarkPaid}>
             Mark as paid
@@ -402,7 +403,7 @@ export function DetailsCard({ order }: { order: Order }) {
         <dt>Location</dt>
         <dd>{order.location_name || '—'}</dd>
         <dt>Status</dt>
-        <dd>{order.status || '—'}</dd>
+        <dd>{keyWords(order.status) || '—'}</dd>
         <dt>Placed</dt>
         <dd>{longDateTime(order.created_at) || '—'}</dd>
         {/* The till's own time of the sale, kept as it sent it even when its clock was wrong. */}

@@ -11,7 +11,11 @@ import {
   inStock,
   matchedVariant,
   openAddDialog,
+  overStock,
+  overStockQuestion,
   pickValue,
+  QUANTITY_MAX_DIGITS,
+  typedQuantity,
   setBank,
   setQuantity,
   tapTile,
@@ -41,13 +45,25 @@ function Stepper({
   min,
   onChange,
   label,
+  draft,
+  onEnter,
 }: {
   value: number;
   min: number;
   onChange: (n: number) => void;
   label: string;
+  /** The text being typed, held by the dialog so its button shows what will be added. */
+  draft?: { text: string | null; set: (text: string | null) => void };
+  /** Enter in the field, after the typed quantity is applied. */
+  onEnter?: () => void;
 }) {
-  const [text, setText] = useState<string | null>(null);
+  const [ownText, setOwnText] = useState<string | null>(null);
+  const text = draft ? draft.text : ownText;
+  const setText = draft ? draft.set : setOwnText;
+  const apply = () => {
+    if (text !== null) onChange(text === '' ? 1 : Number(text));
+    setText(null);
+  };
   return (
     <span className="pos-stepper">
       <button
@@ -62,11 +78,23 @@ function Stepper({
         className="pos-input"
         inputMode="numeric"
         aria-label={`Quantity of ${label}`}
+        maxLength={QUANTITY_MAX_DIGITS}
         value={text ?? String(value)}
-        onChange={(e) => setText(e.target.value.replace(/\D/g, ''))}
-        onBlur={() => {
-          if (text !== null) onChange(text === '' ? 1 : Number(text));
-          setText(null);
+        onChange={(e) => {
+          const next = e.target.value.replace(/\D/g, '').slice(0, QUANTITY_MAX_DIGITS);
+          setText(next);
+          // A chosen variant's quantity counts as it is typed, so the button's total keeps up; 0 or an
+          // empty field waits for the end of editing, so the entry is not dropped mid-edit.
+          if (!draft && Number(next) >= 1) onChange(Number(next));
+        }}
+        // Typing replaces the shown quantity rather than adding digits to it.
+        onFocus={(e) => e.currentTarget.select()}
+        onBlur={apply}
+        onKeyDown={(e) => {
+          if (e.key !== 'Enter') return;
+          e.preventDefault();
+          apply();
+          onEnter?.();
         }}
       />
       <button type="button" aria-label={`More ${label}`} onClick={() => onChange(value + 1)}>
@@ -77,15 +105,25 @@ function Stepper({
 }
 
 export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: AddDialogProps) {
-  const [d, setD] = useState<AddDialogState>(() => openAddDialog(product, editing));
+  const [state, setD] = useState<AddDialogState>(() => openAddDialog(product, editing));
+  // The quantity being typed counts at once, so the button always says what will be added.
+  const [qtyText, setQtyText] = useState<string | null>(null);
+  const d = qtyText === null ? state : setQuantity(state, typedQuantity(qtyText));
+  const [asking, setAsking] = useState<string | null>(null);
   const matched = matchedVariant(d);
   const button = confirmButton(d);
   const nameOf = (id: string) => d.variants.find((v) => v._id === id)?.name ?? '';
 
-  const confirm = () => {
+  const write = () => {
     const { lines, replaces } = confirmLines(d);
     if (lines.length) onConfirm(lines, replaces);
     onClose();
+  };
+  const confirm = () => {
+    if (button.disabled) return;
+    const over = overStock(d);
+    if (over.length) setAsking(overStockQuestion(over));
+    else write();
   };
 
   return (
@@ -94,23 +132,36 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
       onOpenChange={(open) => !open && onClose()}
       title={product.title ?? 'Product'}
       description={unitPriceLine(d)}
+      returnFocusTo={() => document.querySelector<HTMLElement>('.pos-cart .pos-line, .pos-cart .pos-charge')}
       footer={
-        <>
-          {editing ? (
-            <Button
-              variant="destructive"
-              onClick={() => {
-                onRemove(editing.key);
-                onClose();
-              }}
-            >
-              Remove
+        asking ? (
+          <>
+            <p className="pos-ask" role="alert">
+              {asking}
+            </p>
+            <Button variant="secondary" onClick={() => setAsking(null)}>
+              Change quantity
             </Button>
-          ) : null}
-          <Button disabled={button.disabled} onClick={confirm}>
-            {button.label}
-          </Button>
-        </>
+            <Button onClick={write}>Add anyway</Button>
+          </>
+        ) : (
+          <>
+            {editing ? (
+              <Button
+                variant="destructive"
+                onClick={() => {
+                  onRemove(editing.key);
+                  onClose();
+                }}
+              >
+                Remove
+              </Button>
+            ) : null}
+            <Button disabled={button.disabled} onClick={confirm}>
+              {button.label}
+            </Button>
+          </>
+        )
       }
     >
       <div className="pos-dialog-stack">
@@ -237,6 +288,8 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
               min={1}
               value={d.quantity}
               onChange={(n) => setD((s) => setQuantity(s, n))}
+              draft={{ text: qtyText, set: setQtyText }}
+              onEnter={confirm}
             />
           </div>
         ) : null}

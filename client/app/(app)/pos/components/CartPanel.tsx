@@ -114,11 +114,11 @@ function DiscountField({
     <div className="pos-dialog-stack" style={{ gap: 4 }}>
       <div className="pos-row">
         <label className="pos-field-label" htmlFor="pos-discount">
-          {mode === 'percent' ? 'DISCOUNT (%)' : 'DISCOUNT (KES)'}
+          {mode === 'percent' ? 'DISCOUNT (%)' : 'DISCOUNT (Ksh)'}
         </label>
         <span className="pos-toggle" role="group" aria-label="Discount kind">
           <button type="button" aria-pressed={mode === 'amount'} onClick={() => switchMode('amount')}>
-            KES
+            Ksh
           </button>
           <button type="button" aria-pressed={mode === 'percent'} onClick={() => switchMode('percent')}>
             %
@@ -130,6 +130,8 @@ function DiscountField({
         className="pos-input"
         inputMode="decimal"
         placeholder="0"
+        // Room for what a person types (100, 99.5, 25000.50), not for a scanner's thirteen digits.
+        maxLength={mode === 'percent' ? 5 : 9}
         value={text}
         onChange={(e) => {
           const cleaned = cleanDiscountText(e.target.value);
@@ -276,7 +278,7 @@ export function CartPanel(props: CartPanelProps) {
             </button>
           ) : null}
           {props.onClose ? (
-            <button type="button" className="pos-link" aria-label="Close" onClick={props.onClose}>
+            <button type="button" className="pos-link pos-close" aria-label="Close" onClick={props.onClose}>
               ×
             </button>
           ) : null}

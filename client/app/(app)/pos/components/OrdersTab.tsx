@@ -60,7 +60,7 @@ function SaleRow({ sale, onOpen }: { sale: Order; onOpen: () => void }) {
         {isOfflineSale(sale) ? <span className="pos-pill">Syncing</span> : null}
         <span className="pos-muted" style={{ display: 'block' }}>
           {`${timeText(saleTime(sale))} · ${itemsText(sale.item_count ?? sale.items?.length ?? 0)} · `}
-          <span style={walkIn ? { opacity: 0.6 } : undefined}>{name || 'Walk-in customer'}</span>
+          <span style={walkIn ? { fontStyle: 'italic' } : undefined}>{name || 'Walk-in customer'}</span>
         </span>
       </span>
       <span style={{ textAlign: 'right' }}>

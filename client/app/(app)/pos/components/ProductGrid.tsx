@@ -11,6 +11,7 @@ import {
   stockBadge,
   withoutScannedCode,
 } from '../../../../services/till/grid';
+import { exactSearchMatch } from '../../../../services/till/scan';
 import { useAuthStore } from '../../../../stores/auth';
 import { GRID_GAP, GRID_MARGIN } from './styles';
 import { SyncEmpty } from './SyncEmpty';
@@ -24,6 +25,8 @@ export interface ProductGridProps {
   onPick: (product: Product) => void;
   /** The camera scanner; not offered in kiosk mode. */
   onCamera?: () => void;
+  /** Enter in the search with exactly one exact match: that product goes to the cart. */
+  onAddExact?: (product: Product) => void;
   /** Changes with every new sale, which starts with an empty search. */
   saleNo?: number;
   /** The last wedge scan, whose code must not stay in the search box. */
@@ -100,14 +103,17 @@ const ProductCard = memo(function ProductCard({
   const image = productImage(product);
   const badge = stockBadge(product.stock);
   const options = optionsLabel(product);
+  // The card's name is its text: title, price, options and stock (said in full where the badge is short).
+  const spokenStock =
+    typeof product.stock !== 'number'
+      ? null
+      : badge === 'Out'
+        ? ' of stock'
+        : badge
+          ? null
+          : `${product.stock} in stock`;
   return (
-    <button
-      type="button"
-      className="pos-card"
-      style={{ width }}
-      onClick={() => onPick(product)}
-      aria-label={product.title ?? 'Product'}
-    >
+    <button type="button" className="pos-card" style={{ width }} onClick={() => onPick(product)}>
       {image ? (
         <img className="pos-card-img" src={image} alt="" loading="lazy" />
       ) : (
@@ -115,21 +121,24 @@ const ProductCard = memo(function ProductCard({
           <TillIcon name="box" size={36} />
         </span>
       )}
-      {badge ? (
-        <span className="pos-stock" data-out={badge === 'Out'}>
-          {badge}
-        </span>
-      ) : null}
       <span className="pos-card-body">
-        <span className="pos-card-title">{product.title}</span>
+        <span className="pos-card-title">{product.title || 'Product'}</span>
         <span className="pos-card-price">{fmtMoney(product.price ?? 0)}</span>
         {options ? <span className="pos-card-meta">{options}</span> : null}
       </span>
+      {badge ? (
+        <span className="pos-stock" data-out={badge === 'Out'}>
+          {badge}
+          {spokenStock ? <span className="td-visually-hidden">{spokenStock}</span> : null}
+        </span>
+      ) : spokenStock ? (
+        <span className="td-visually-hidden">{spokenStock}</span>
+      ) : null}
     </button>
   );
 });
 
-function ProductGridImpl({ kiosk, onPick, onCamera, saleNo, scan }: ProductGridProps) {
+function ProductGridImpl({ kiosk, onPick, onCamera, onAddExact, saleNo, scan }: ProductGridProps) {
   const sellerId = useAuthStore((s) => s.seller?._id ?? '');
   const products = useSyncedTable('products');
   const [collectionId, setCollectionId] = useState<string | null>(null);
@@ -186,6 +195,14 @@ function ProductGridImpl({ kiosk, onPick, onCamera, saleNo, scan }: ProductGridP
             aria-label="Search products"
             value={search}
             onChange={(e) => changeSearch(e.target.value)}
+            onKeyDown={(e) => {
+              if (e.key !== 'Enter' || !onAddExact) return;
+              const hit = exactSearchMatch(rows, search);
+              if (!hit) return;
+              e.preventDefault();
+              onAddExact(hit);
+              changeSearch('');
+            }}
           />
           {onCamera ? (
             <button type="button" className="pos-chip" onClick={onCamera} aria-label="Scan with camera">

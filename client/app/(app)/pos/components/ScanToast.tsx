@@ -38,11 +38,16 @@ export function ScanToast({ toast, onDone }: { toast: ScanToastData | null; onDo
     const t = setTimeout(onDone, SCAN_TOAST_MS);
     return () => clearTimeout(t);
   }, [toast, onDone]);
-  if (!toast) return null;
+  // The live region is there from the start: a screen reader only announces changes to a region it
+  // already knows, so one created with the first toast would stay silent.
   return (
-    <div className="pos-toast" data-kind={toast.kind} role="status" aria-live="polite">
-      <span className="pos-toast-title">{toast.title}</span>
-      {toast.subtitle ? <span className="pos-toast-sub">{toast.subtitle}</span> : null}
+    <div role="status" aria-live="polite" aria-label="Scan result">
+      {toast ? (
+        <div className="pos-toast" data-kind={toast.kind}>
+          <span className="pos-toast-title">{toast.title}</span>
+          {toast.subtitle ? <span className="pos-toast-sub">{toast.subtitle}</span> : null}
+        </div>
+      ) : null}
     </div>
   );
 }

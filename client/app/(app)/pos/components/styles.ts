@@ -54,7 +54,7 @@ export function ensureTillStyles(): void {
 .pos-chips{display:flex;gap:${s(2)};overflow-x:auto;padding-bottom:${s(1)};scrollbar-width:none;}
 .pos-chip{flex:none;border:1px solid ${colors.border};background:${colors.surface};border-radius:${px(radii.full)};padding:${s(1)} ${s(3)};font-size:${fs(2)};font-weight:${fontWeights.semibold};cursor:pointer;color:${colors.text};}
 .pos-chip[aria-pressed='true']{background:var(--pos-frame);border-color:var(--pos-frame);color:var(--pos-on-frame);}
-.pos-chip[data-out='true']{opacity:.45;text-decoration:line-through;}
+.pos-chip[data-out='true']{color:${colors.textSubdued};text-decoration:line-through;}
 .pos-grid-wrap{flex:1;overflow-y:auto;padding:${s(3)};}
 .pos-grid{display:grid;gap:${px(GRID_GAP)};align-content:start;}
 .pos-card{display:flex;flex-direction:column;text-align:left;border:1px solid ${colors.border};border-radius:${px(radii.lg)};background:${colors.surface};padding:0;overflow:hidden;cursor:pointer;position:relative;color:${colors.text};}
@@ -64,14 +64,14 @@ export function ensureTillStyles(): void {
 .pos-card-title{font-size:${fs(2)};font-weight:${fontWeights.semibold};display:-webkit-box;-webkit-line-clamp:2;-webkit-box-orient:vertical;overflow:hidden;min-height:2.6em;line-height:1.3;}
 .pos-card-price{font-size:${fs(3)};font-weight:${fontWeights.bold};}
 .pos-card-meta{font-size:${fs(1)};color:${colors.textSubdued};}
-.pos-stock{position:absolute;top:${s(2)};right:${s(2)};border-radius:${px(radii.full)};padding:0 ${s(2)};font-size:${fs(1)};font-weight:${fontWeights.bold};background:${colors.warning};color:${colors.white};}
-.pos-stock[data-out='true']{background:${colors.error};}
+.pos-stock{position:absolute;top:${s(2)};right:${s(2)};border-radius:${px(radii.full)};padding:0 ${s(2)};font-size:${fs(1)};font-weight:${fontWeights.bold};background:${colors.warningText};color:${colors.white};}
+.pos-stock[data-out='true']{background:${colors.errorText};}
 .pos-cart{width:${px(CART_PANEL_WIDTH)};flex:none;display:flex;flex-direction:column;background:${colors.surface};border-left:1px solid ${colors.border};animation:pos-in .2s ease-out;min-height:0;}
 .pos-cart[data-full='true']{width:auto;border:0;animation:none;flex:1;}
 @keyframes pos-in{from{transform:translateX(100%);}to{transform:none;}}
 .pos-cart-head{display:flex;align-items:center;justify-content:space-between;padding:${s(3)} ${s(4)};border-bottom:1px solid ${colors.border};}
 .pos-cart-title{font-size:${fs(4)};font-weight:${fontWeights.bold};margin:0;}
-.pos-link{border:0;background:none;color:${colors.info};font-weight:${fontWeights.semibold};cursor:pointer;padding:${s(1)};font-size:${fs(2)};}
+.pos-link{border:0;background:none;color:${colors.infoText};font-weight:${fontWeights.semibold};cursor:pointer;padding:${s(1)};font-size:${fs(2)};}
 .pos-lines{flex:1;overflow-y:auto;list-style:none;margin:0;padding:0;min-height:60px;}
 .pos-line{display:flex;align-items:center;gap:${s(3)};padding:${s(2)} ${s(4)};border-bottom:1px solid ${colors.border};cursor:pointer;width:100%;background:none;border-left:0;border-right:0;border-top:0;text-align:left;color:${colors.text};}
 .pos-line[data-leaving='true']{animation:pos-out .18s ease-in forwards;}
@@ -116,19 +116,19 @@ export function ensureTillStyles(): void {
 .pos-item{display:flex;align-items:center;gap:${s(3)};padding:${s(2)} ${s(3)};border:0;border-top:1px solid ${colors.border};width:100%;background:none;text-align:left;cursor:pointer;font-size:${fs(2)};color:${colors.text};}
 .pos-item[aria-pressed='true']{background:color-mix(in srgb, ${colors.primary} 14%, transparent);}
 .pos-avatar{width:32px;height:32px;border-radius:${px(radii.full)};background:${colors.background};display:flex;align-items:center;justify-content:center;font-weight:${fontWeights.bold};flex:none;}
-.pos-pill{display:inline-block;border-radius:${px(radii.full)};padding:0 ${s(2)};font-size:${fs(0)};font-weight:${fontWeights.bold};background:color-mix(in srgb, ${colors.warning} 18%, transparent);color:${colors.warning};}
-.pos-pill[data-tone='success']{background:color-mix(in srgb, ${colors.success} 14%, transparent);color:${colors.success};}
+.pos-pill{display:inline-block;border-radius:${px(radii.full)};padding:0 ${s(2)};font-size:${fs(0)};font-weight:${fontWeights.bold};background:color-mix(in srgb, ${colors.warning} 18%, transparent);color:${colors.warningText};}
+.pos-pill[data-tone='success']{background:color-mix(in srgb, ${colors.success} 14%, transparent);color:${colors.successText};}
 .pos-sync-empty{display:flex;flex-direction:column;align-items:center;gap:${s(3)};padding:${s(8)} ${s(4)};text-align:center;color:${colors.textSubdued};}
 .pos-sync-empty-icon{font-size:${fs(8)};}
-.pos-error{color:${colors.error};font-size:${fs(2)};text-align:center;margin:0;}
+.pos-error{color:${colors.errorText};font-size:${fs(2)};text-align:center;margin:0;}
 .pos-dialog-stack{display:flex;flex-direction:column;gap:${s(3)};}
 .pos-variant-tiles{display:grid;grid-template-columns:repeat(auto-fill,minmax(120px,1fr));gap:${s(2)};}
 .pos-variant-tile{border:1px solid ${colors.border};border-radius:${px(radii.md)};background:${colors.surface};padding:${s(2)};text-align:left;cursor:pointer;display:flex;flex-direction:column;gap:${s(0)};font-size:${fs(2)};}
 .pos-variant-tile[aria-pressed='true']{border-color:${colors.text};box-shadow:inset 0 0 0 1px ${colors.text};}
 .pos-variant-tile:disabled{opacity:.45;cursor:not-allowed;}
-.pos-amber{color:${colors.warning};}
-.pos-red{color:${colors.error};}
-.pos-green{color:${colors.success};}
+.pos-amber{color:${colors.warningText};}
+.pos-red{color:${colors.errorText};}
+.pos-green{color:${colors.successText};}
 .pos-stepper{display:inline-flex;align-items:center;gap:${s(2)};}
 .pos-stepper button{width:36px;height:36px;border-radius:${px(radii.full)};border:1px solid ${colors.border};background:${colors.surface};cursor:pointer;font-size:${fs(4)};}
 .pos-stepper button:disabled{opacity:.4;}
@@ -142,6 +142,17 @@ export function ensureTillStyles(): void {
 .pos-detail dd{margin:0;text-align:right;}
 .pos-detail h3{font-size:${fs(1)};text-transform:uppercase;letter-spacing:.06em;color:${colors.textSubdued};margin:${s(3)} 0 ${s(1)};}
 .pos-filters{display:flex;gap:${s(2)};flex-wrap:wrap;align-items:center;}
+.pos-chip,.pos-link,.pos-floating button,.pos-bank-chip button{min-height:44px;min-width:44px;}
+.pos-close{font-size:${fs(6)};line-height:1;color:${colors.text};}
+.pos-input{height:44px;}
+.pos-toggle button{height:42px;min-width:44px;}
+.pos-stepper button{width:44px;height:44px;}
+.pos-kiosk-lock{min-height:44px;}
+.pos-help{display:grid;gap:${s(2)};margin:0;}
+.pos-help div{display:flex;justify-content:space-between;gap:${s(4)};align-items:baseline;}
+.pos-help dd{margin:0;color:${colors.textSubdued};text-align:right;}
+.pos-help kbd{font-family:inherit;font-weight:${fontWeights.bold};background:${colors.background};border:1px solid ${colors.border};border-radius:${px(radii.xs)};padding:${s(0)} ${s(2)};}
+.pos-ask{flex-basis:100%;margin:0;color:${colors.warningText};font-weight:${fontWeights.semibold};}
 `,
   );
 }

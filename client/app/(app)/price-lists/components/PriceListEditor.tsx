@@ -19,19 +19,19 @@ export function PriceListEditor({ id }: { id: string | null }) {
 
   if (!form)
     return (
-      <main className="st-screen td-root" aria-busy="true">
+      <div className="st-screen td-root" aria-busy="true">
         <StockHeader back={{ to: '/price-lists', label: 'Price lists' }} title="Price list" />
         <Card>
           <SkeletonText lines={6} />
         </Card>
-      </main>
+      </div>
     );
 
   const setRule = (index: number, patch: Partial<RuleForm>) =>
     update({ rules: form.rules.map((r, i) => (i === index ? { ...r, ...patch } : r)) });
 
   return (
-    <main className="st-screen td-root">
+    <div className="st-screen td-root">
       <StockHeader
         back={{ to: '/price-lists', label: 'Price lists' }}
         title={title}
@@ -187,6 +187,6 @@ export function PriceListEditor({ id }: { id: string | null }) {
         onOpenChange={setAdding}
         onAdd={(products) => update({ rules: addRules(form.rules, products) })}
       />
-    </main>
+    </div>
   );
 }

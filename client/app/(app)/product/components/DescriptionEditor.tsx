@@ -75,9 +75,9 @@ export function DescriptionEditor({ value, onChange }: DescriptionEditorProps) {
       aria-pressed={on}
       onMouseDown={(e) => e.preventDefault()}
       onClick={run}
-    >
-      {text}
-    </button>
+      // Drawn by the stylesheet: a glyph such as "1." is not the button's name.
+      data-glyph={text}
+    />
   );
 
   const linkInvalid = linkText.trim() !== '' && !isAllowedLink(linkText);

@@ -84,15 +84,17 @@ export function MediaCard({ images, onChange, onPick, busy }: MediaCardProps) {
           </div>
         ))}
         {remaining > 0 ? (
-          <button
-            type="button"
-            className="pe-add-tile"
-            disabled={busy}
-            onClick={() => input.current?.click()}
-          >
-            <span aria-hidden="true">+</span>
-            Add images
-          </button>
+          <div role="listitem" style={{ display: 'contents' }}>
+            <button
+              type="button"
+              className="pe-add-tile"
+              disabled={busy}
+              onClick={() => input.current?.click()}
+            >
+              <span aria-hidden="true">+</span>
+              Add images
+            </button>
+          </div>
         ) : null}
       </div>
       <input

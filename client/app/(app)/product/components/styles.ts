@@ -21,6 +21,7 @@ export function ensureEditorStyles(): void {
 .pe-rte{border:1px solid ${colors.border};border-radius:${px(radii.sm)};background:${colors.surface};}
 .pe-rte:focus-within{border-color:${colors.primary};}
 .pe-rte-toolbar{display:flex;gap:${px(space[1])};padding:${px(space[1])};border-bottom:1px solid ${colors.border};flex-wrap:wrap;}
+.pe-rte-tool::before{content:attr(data-glyph);}
 .pe-rte-tool{min-width:${px(space[7])};height:${px(space[7])};padding:0 ${px(space[2])};border:1px solid transparent;border-radius:${px(radii.xs)};background:none;font:inherit;font-size:${px(fontSizes[2])};font-weight:${fontWeights.semibold};color:${colors.text};cursor:pointer;}
 .pe-rte-tool[aria-pressed='true']{background:${colors.background};border-color:${colors.border};}
 .pe-rte-link{display:flex;gap:${px(space[2])};padding:${px(space[2])};border-bottom:1px solid ${colors.border};}
@@ -29,7 +30,7 @@ export function ensureEditorStyles(): void {
 .pe-rte-body p,.pe-rte-body ul,.pe-rte-body ol{margin:0 0 ${px(space[2])};}
 .pe-rte-body h2{font-size:${px(fontSizes[4])};margin:0 0 ${px(space[2])};}
 .pe-rte-body h3{font-size:${px(fontSizes[3])};margin:0 0 ${px(space[2])};}
-.pe-rte-body a{color:${colors.info};}
+.pe-rte-body a{color:${colors.infoText};}
 .pe-label{font-size:${px(fontSizes[2])};font-weight:${fontWeights.medium};color:${colors.text};}
 .pe-hint{font-size:${px(fontSizes[1])};color:${colors.textSubdued};margin:0;}
 .pe-media{display:grid;grid-template-columns:repeat(auto-fill,minmax(112px,1fr));gap:${px(space[3])};}
@@ -51,14 +52,14 @@ export function ensureEditorStyles(): void {
 .pe-inline{display:flex;gap:${px(space[2])};align-items:flex-end;}
 .pe-inline > :first-child{flex:1;}
 .pe-seo-preview{display:flex;flex-direction:column;gap:${px(space[0])};padding:${px(space[3])};border:1px solid ${colors.border};border-radius:${px(radii.sm)};}
-.pe-seo-title{color:${colors.info};font-size:${px(fontSizes[3])};}
-.pe-seo-url{color:${colors.success};font-size:${px(fontSizes[1])};word-break:break-all;}
+.pe-seo-title{color:${colors.infoText};font-size:${px(fontSizes[3])};}
+.pe-seo-url{color:${colors.successText};font-size:${px(fontSizes[1])};word-break:break-all;}
 .pe-list{list-style:none;margin:0;padding:0;display:flex;flex-direction:column;gap:${px(space[1])};max-height:320px;overflow:auto;}
 .pe-list button{width:100%;text-align:left;font:inherit;font-size:${px(fontSizes[2])};padding:${px(space[2])} ${px(space[3])};border:1px solid ${colors.border};border-radius:${px(radii.sm)};background:${colors.surface};cursor:pointer;color:${colors.text};display:flex;justify-content:space-between;gap:${px(space[2])};}
 .pe-menu{background:${colors.surface};border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:${px(space[1])};min-width:180px;box-shadow:0 8px 24px color-mix(in srgb, ${colors.black} 12%, transparent);}
 .pe-menu-item{display:block;width:100%;text-align:left;font:inherit;font-size:${px(fontSizes[2])};padding:${px(space[2])} ${px(space[3])};border:0;background:none;border-radius:${px(radii.sm)};cursor:pointer;color:${colors.text};outline:none;}
 .pe-menu-item[data-highlighted]{background:${colors.background};}
-.pe-menu-item[data-danger='true']{color:${colors.error};}
+.pe-menu-item[data-danger='true']{color:${colors.errorText};}
 @media (max-width:900px){
   .pe-grid{grid-template-columns:minmax(0,1fr);}
   .pe-screen{padding:${px(space[4])};}

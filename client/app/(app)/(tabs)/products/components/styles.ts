@@ -29,7 +29,7 @@ export function ensureProductListStyles(): void {
 .pl-sort{background:none;border:0;font:inherit;color:inherit;cursor:pointer;padding:0;font-weight:${fontWeights.semibold};}
 .pl-thumb{width:40px;height:40px;border-radius:${px(radii.sm)};object-fit:cover;background:${colors.background};border:1px solid ${colors.border};flex:none;}
 .pl-product{display:flex;align-items:center;gap:${px(space[3])};font-weight:${fontWeights.semibold};}
-.pl-critical{color:${colors.error};}
+.pl-critical{color:${colors.errorText};}
 .pl-subdued{color:${colors.textSubdued};}
 .pl-footer{display:flex;justify-content:center;padding:${px(space[4])};}
 .pl-cards{list-style:none;margin:0;padding:0;}
