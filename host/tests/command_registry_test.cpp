@@ -128,7 +128,7 @@ TEST(CommandRegistry, DiscoverPrintersScansTheLanUnlessScanLanIsFalse) {
     EXPECT_TRUE(skipped.value()["lan"].empty());
 }
 
-TEST(CommandRegistry, SpoolerAnswersItsFixedErrorAsTheCommandError) {
+TEST(CommandRegistry, SpoolerFailureIsTheCommandError) {
     // Never the machine's own print system: it could hold a real "EPSON" queue.
     ::setenv("CUPS_SERVER", "/tmp/tendora-no-print-system/cups.sock", 1);
     const CommandRegistry registry = printer_registry();

@@ -56,6 +56,7 @@ bool write_file(const fs::path& path, const std::string& text, fs::perms perms) 
 
 int run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
