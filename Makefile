@@ -1,5 +1,5 @@
 # Tendora Seller: one entry point for building, running and testing the three parts.
-.PHONY: run test bench lint format setup build client cloud host install package clean
+.PHONY: run test bench fuzz lint format setup build client cloud host install package clean
 
 PREFIX ?= /usr/local
 
@@ -11,6 +11,10 @@ test: setup
 
 bench: setup build
 	@scripts/bench.sh
+
+# Each fuzz target of the local cloud for FUZZ_SECONDS (default 60).
+fuzz: setup
+	@scripts/fuzz.sh
 
 lint: setup client
 	@scripts/lint.sh

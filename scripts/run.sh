@@ -11,7 +11,7 @@ cloud_pid=
 cleanup() { [ -n "$cloud_pid" ] && kill "$cloud_pid" 2>/dev/null && wait "$cloud_pid" 2>/dev/null; true; }
 trap cleanup EXIT INT TERM
 
-build/cloud/tendora-cloud --port "$port" --data-dir "$data_dir" --seed demo --static-dir client/dist &
+build/cloud/tendora-cloud --port "$port" --data-dir "$data_dir" --seed demo --static-dir client/dist --dev &
 cloud_pid=$!
 # Wait until the service answers before opening the window.
 for _ in $(seq 1 50); do

@@ -2,12 +2,16 @@
 export interface BenchContext {
   /** A private local cloud with the demo shop, for figures that talk to the service. */
   cloudUrl: string;
+  /** A signed-in token of the demo owner on that cloud, or empty. */
+  token: string;
 }
 
 export interface Figure {
   name: string;
   unit: 'ms' | 's';
   target: string;
+  /** The target as a number in `unit`: a larger figure is printed as a miss. */
+  limit?: number;
   measure(ctx: BenchContext): Promise<number>;
 }
 

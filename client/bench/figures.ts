@@ -1,5 +1,6 @@
 import { timeEncodeReceipt, timeRenderInvoice } from '../services/printer/bench';
 import { measureListFilterSort } from '../services/products/bench';
+import { measureImportIntoCloud, measureParseValidate } from '../services/products/import/bench';
 import { measureFrameDecode } from '../services/scanner/bench';
 import { measureScanToCart, measureTapToCart, unmountBenchTill } from '../services/till/bench';
 import type { Figure } from './figure';
@@ -47,5 +48,19 @@ export const figures: Figure[] = [
         await unmountBenchTill();
       }
     },
+  },
+  {
+    name: 'product import: read and check a 1,000-product file (3,000 rows)',
+    unit: 'ms',
+    target: 'at most 300 ms',
+    limit: 300,
+    measure: () => measureParseValidate(),
+  },
+  {
+    name: 'product import: create 1,000 products (3,000 variants) in the local cloud',
+    unit: 's',
+    target: 'at most 60 s',
+    limit: 60,
+    measure: (ctx) => measureImportIntoCloud(ctx.cloudUrl, ctx.token),
   },
 ];

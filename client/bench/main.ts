@@ -5,6 +5,7 @@ export interface FigureResult {
   name: string;
   unit: string;
   target: string;
+  limit?: number;
   value: number | null;
   error?: string;
 }
@@ -16,11 +17,13 @@ declare global {
 }
 
 async function runAll(): Promise<void> {
-  const ctx: BenchContext = { cloudUrl: new URLSearchParams(location.search).get('cloud') ?? '' };
+  const params = new URLSearchParams(location.search);
+  const ctx: BenchContext = { cloudUrl: params.get('cloud') ?? '', token: params.get('token') ?? '' };
   const results: FigureResult[] = [];
   for (const f of figures) {
     try {
-      results.push({ name: f.name, unit: f.unit, target: f.target, value: await f.measure(ctx) });
+      const value = await f.measure(ctx);
+      results.push({ name: f.name, unit: f.unit, target: f.target, limit: f.limit, value });
     } catch (err) {
       results.push({ name: f.name, unit: f.unit, target: f.target, value: null, error: String(err) });
     }

@@ -19,8 +19,8 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-function line(name, value, unit, target) {
-  console.log(`${name}: ${value} ${unit}   (target: ${target})`);
+function line(name, value, unit, target, missed = false) {
+  console.log(`${name}: ${value} ${unit}   (target: ${target})${missed ? '   misses' : ''}`);
 }
 
 // The app's initial script and style, as the host and a browser fetch them (Brotli).
@@ -40,24 +40,47 @@ function bundleFigure() {
   );
 }
 
-async function startCloud() {
+async function startCloud(pageOrigin) {
   const dataDir = mkdtempSync(path.join(tmpdir(), 'tendora-bench-'));
   const child = spawn(
     path.join(repo, 'build/cloud/tendora-cloud'),
-    ['--port', '0', '--data-dir', dataDir, '--seed', 'demo'],
+    ['--port', '0', '--data-dir', dataDir, '--seed', 'demo', '--allow-origin', pageOrigin],
     {
       stdio: ['ignore', 'pipe', 'ignore'],
     },
   );
-  const url = await new Promise((resolve, reject) => {
+  let listening = null;
+  const { url, owner } = await new Promise((resolve, reject) => {
     child.once('error', reject);
     createInterface({ input: child.stdout }).on('line', (l) => {
       const m = /^tendora-cloud listening on (\S+)$/.exec(l);
-      if (m) resolve(m[1]);
+      if (m) listening = m[1];
+      const o = /^demo owner: (\S+) \/ (\S+)$/.exec(l);
+      if (o && listening) resolve({ url: listening, owner: { email: o[1], password: o[2] } });
     });
     setTimeout(() => reject(new Error('local cloud did not start')), 15000);
   });
-  return { url, stop: () => (child.kill('SIGTERM'), rmSync(dataDir, { recursive: true, force: true })) };
+  const stop = () => (child.kill('SIGTERM'), rmSync(dataDir, { recursive: true, force: true }));
+  const token = await ownerToken(url, owner).catch(() => '');
+  return { url, token, stop };
+}
+
+// Signs the demo owner in through the development outbox, for figures that write to the cloud.
+async function ownerToken(url, owner) {
+  const call = async (route, body) => {
+    const res = await fetch(`${url}/api/v1${route}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify(body),
+    });
+    return res.json();
+  };
+  const { challenge_id } = await call('/auth/login', owner);
+  await call('/auth/send-login-code', { challenge_id, channel: 'email' });
+  const outbox = await (await fetch(`${url}/dev/outbox`)).json();
+  const code = outbox.filter((m) => m.purpose === 'login').at(-1)?.code;
+  const { token } = await call('/auth/verify-login-code', { challenge_id, code });
+  return token ?? '';
 }
 
 function serve(dir) {
@@ -76,8 +99,9 @@ function serve(dir) {
 
 bundleFigure();
 if (readdirSync(pageDir).length === 0) throw new Error('the figures page was not built');
-const cloud = await startCloud().catch(() => null);
 const server = await serve(pageDir);
+const { port } = server.address();
+const cloud = await startCloud(`http://127.0.0.1:${port}`).catch(() => null);
 const browser = await chromium.launch({
   executablePath: execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim(),
   args: [
@@ -91,9 +115,9 @@ const browser = await chromium.launch({
 });
 try {
   const page = await browser.newPage();
-  const { port } = server.address();
-  await page.goto(`http://127.0.0.1:${port}/index.html?cloud=${encodeURIComponent(cloud?.url ?? '')}`);
-  await page.waitForFunction(() => window.__BENCH_RESULTS__ !== undefined, null, { timeout: 240000 });
+  const query = `cloud=${encodeURIComponent(cloud?.url ?? '')}&token=${encodeURIComponent(cloud?.token ?? '')}`;
+  await page.goto(`http://127.0.0.1:${port}/index.html?${query}`);
+  await page.waitForFunction(() => window.__BENCH_RESULTS__ !== undefined, null, { timeout: 600000 });
   const results = await page.evaluate(() => window.__BENCH_RESULTS__);
   for (const r of results) {
     line(
@@ -101,6 +125,7 @@ try {
       r.value === null ? `failed (${r.error})` : r.value.toFixed(r.unit === 'ms' ? 2 : 3),
       r.value === null ? '' : r.unit,
       r.target,
+      r.value !== null && typeof r.limit === 'number' && r.value > r.limit,
     );
   }
 } finally {

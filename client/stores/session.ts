@@ -71,6 +71,8 @@ export interface AuthState {
   queuedWrites(): Promise<QueuedCounts>;
   setSeller(seller: Seller): void;
   setStaff(staff: SessionStaff): void;
+  /** A fresh token for this same session (a password change ends the older ones). */
+  replaceToken(token: string): void;
   hasPermission(key: PermissionKey): boolean;
 }
 
@@ -278,6 +280,12 @@ export function createAuthStore(deps: SessionDeps) {
       setStaff(staff) {
         deps.storage.setItem(SESSION_KEYS.staff, JSON.stringify(staff));
         set({ staff });
+      },
+
+      replaceToken(token) {
+        if (!get().isAuthenticated || !token) return;
+        deps.storage.setItem(SESSION_KEYS.token, token);
+        set({ token });
       },
 
       hasPermission(key) {

@@ -30,7 +30,7 @@ mkdirSync(path.join(data, 'www'));
 writeFileSync(path.join(data, 'www/index.html'), page);
 const cloud = spawn(
   path.join(repo, 'build/cloud/tendora-cloud'),
-  ['--port', '0', '--data-dir', path.join(data, 'db'), '--seed', 'demo', '--allow-origin', otherOrigin,
+  ['--port', '0', '--data-dir', path.join(data, 'db'), '--seed', 'demo', '--dev', '--allow-origin', otherOrigin,
     '--static-dir', path.join(data, 'www')],
   { stdio: ['ignore', 'pipe', 'ignore'] },
 );

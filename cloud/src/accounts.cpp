@@ -1,6 +1,7 @@
 #include "accounts.hpp"
 
 #include <cctype>
+#include <map>
 #include <regex>
 
 #include "app.hpp"
@@ -31,6 +32,58 @@ constexpr const char* kAccountColumns =
 std::string code_hash(const std::string& id, const std::string& code) { return sha256_hex(id + ":" + code); }
 
 }  // namespace
+
+bool AttemptLimit::blocked(const std::string& key) {
+  std::lock_guard lock(m_);
+  auto it = attempts_.find(key);
+  if (it == attempts_.end()) return false;
+  const int64_t since = now_ms() - window_ms_;
+  std::erase_if(it->second, [&](int64_t t) { return t < since; });
+  if (it->second.empty()) {
+    attempts_.erase(it);
+    return false;
+  }
+  return it->second.size() >= limit_;
+}
+
+void AttemptLimit::count(const std::string& key) {
+  std::lock_guard lock(m_);
+  attempts_[key].push_back(now_ms());
+}
+
+void AttemptLimit::clear(const std::string& key) {
+  std::lock_guard lock(m_);
+  attempts_.erase(key);
+}
+
+AttemptLimit& password_attempts() {
+  static AttemptLimit limit(10, int64_t{15} * 60 * 1000);
+  return limit;
+}
+
+PasswordCheck check_password(const Account& a, std::string_view password) {
+  const std::string key = lower(a.email);
+  if (password_attempts().blocked(key)) return PasswordCheck::Locked;
+  if (!verify_password(password, a.password_hash)) {
+    password_attempts().count(key);
+    return PasswordCheck::Wrong;
+  }
+  password_attempts().clear(key);
+  return PasswordCheck::Ok;
+}
+
+void check_no_password(std::string_view password, int iterations) {
+  static std::mutex m;
+  static std::map<int, std::string> stand_ins;  // one made-up hash per cost
+  std::string stored;
+  {
+    std::lock_guard lock(m);
+    auto& h = stand_ins[iterations];
+    if (h.empty()) h = hash_password(random_hex(16), iterations);
+    stored = h;
+  }
+  verify_password(password, stored);
+}
 
 std::optional<Account> account_by_email(Db& db, const std::string& email) {
   auto s = db.prepare(std::string(kAccountColumns) + "WHERE email=?1");

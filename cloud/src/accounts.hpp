@@ -1,8 +1,12 @@
 #pragma once
 // Logins, one-time codes and the records a session may see (never a secret).
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "domain/result.hpp"
 #include "store/store.hpp"
@@ -18,6 +22,30 @@ struct Account {
   bool phone_verified = false;
   int64_t token_version = 0;
 };
+
+// Attempts per key in a sliding window, kept in memory: `limit` of them within `window_ms` block the key.
+class AttemptLimit {
+ public:
+  AttemptLimit(size_t limit, int64_t window_ms) : limit_(limit), window_ms_(window_ms) {}
+  bool blocked(const std::string& key);
+  void count(const std::string& key);
+  void clear(const std::string& key);
+
+ private:
+  size_t limit_;
+  int64_t window_ms_;
+  std::mutex m_;
+  std::unordered_map<std::string, std::vector<int64_t>> attempts_;
+};
+
+// Wrong passwords per e-mail address, at sign-in and behind a session alike: ten in fifteen minutes.
+AttemptLimit& password_attempts();
+
+enum class PasswordCheck { Ok, Wrong, Locked };
+// The login's password, counted against its address like a sign-in.
+PasswordCheck check_password(const Account& a, std::string_view password);
+// Spends as long as checking a real password, for addresses without a login.
+void check_no_password(std::string_view password, int iterations);
 
 std::optional<Account> account_by_email(Db& db, const std::string& email);
 std::optional<Account> account_by_id(Db& db, const std::string& id);

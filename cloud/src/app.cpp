@@ -1,10 +1,14 @@
 #include "app.hpp"
 
 #include <fcntl.h>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,7 +34,34 @@ json error_body(const Error& e) {
   return body;
 }
 
+namespace {
+// The deepest nesting of arrays and objects in the text, counted without parsing it.
+int json_depth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+}  // namespace
+
 Result<json> parse_json_body(const std::string& text) {
+  if (json_depth(text) > kMaxJsonDepth)
+    return bad_request("The body is nested too deeply (at most " + std::to_string(kMaxJsonDepth) + " levels)",
+                       "malformed_json");
   json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) return bad_request("Malformed JSON body", "malformed_json");
   if (!j.is_object()) return bad_request("The body must be a JSON object", "malformed_json");
@@ -134,6 +165,10 @@ std::string redact_path(const std::string& path) {
   return path;
 }
 
+std::string media_type(const std::string& content_type) {
+  return lower(trim(content_type.substr(0, content_type.find(';'))));
+}
+
 std::string pattern_to_regex(const std::string& pattern, std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < pattern.size(); ++i) {
@@ -185,6 +220,41 @@ const char* content_type_for(const std::string& path) {
   return "application/octet-stream";
 }
 
+// A Host header or authority in one spelling: lower case, without the scheme's default port.
+std::string host_key(std::string host) {
+  host = lower(trim(host));
+  for (const char* port : {":80", ":443"})
+    if (host.size() > 4 && host.ends_with(port)) host.resize(host.size() - std::string_view(port).size());
+  return host;
+}
+
+std::string url_authority(const std::string& url) {
+  const auto scheme = url.find("://");
+  const auto start = scheme == std::string::npos ? 0 : scheme + 3;
+  const auto end = url.find_first_of("/?#", start);
+  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Whether another socket already listens on host:port (the answer behind a failed bind).
+bool port_taken(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) return false;
+  const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+  bool taken = false;
+  if (fd >= 0) {
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    taken = ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 && errno == EADDRINUSE;
+    ::close(fd);
+  }
+  ::freeaddrinfo(found);
+  return taken;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<App>> App::create(Config config) {
@@ -199,6 +269,13 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   app->secret_ = std::move(secret);
   TRY(store, Store::open(app->config.data_dir + "/tendora.db"));
   app->store = std::move(store);
+  if (!app->config.dev) {
+    // Delivered messages carry codes and links in the clear; only a development service keeps them.
+    app->store->write([](WriteTx& tx) {
+      tx.db().exec("DELETE FROM outbox");
+      return true;
+    });
+  }
   App* self = app.get();
   app->store->on_change = [self](const std::set<std::pair<std::string, std::string>>& changed) {
     for (const auto& [shop, table] : changed)
@@ -241,19 +318,78 @@ App::~App() {
 }
 
 Result<int> App::bind() {
+  // Without SO_REUSEPORT (the library's default), a second service on the same port fails to
+  // start instead of sharing the port and splitting sessions between the two.
+  server_.set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (config.port == 0) {
     port = server_.bind_to_any_port(config.host);
     if (port <= 0) return internal("cannot listen on " + config.host);
   } else {
-    if (!server_.bind_to_port(config.host, config.port))
+    if (!server_.bind_to_port(config.host, config.port)) {
+      if (port_taken(config.host, config.port))
+        return internal("port " + std::to_string(config.port) + " is already in use");
       return internal("cannot listen on " + config.host + ":" + std::to_string(config.port));
+    }
     port = config.port;
   }
+  const std::string p = ":" + std::to_string(port);
+  const std::string bound = config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host;
+  allowed_hosts_ = {host_key("127.0.0.1" + p), host_key("localhost" + p), host_key("[::1]" + p), host_key(bound + p)};
+  if (!config.public_url.empty()) allowed_hosts_.push_back(host_key(url_authority(config.public_url)));
   workers_->start();
   return port;
 }
 
+bool App::host_allowed(const std::string& host) const {
+  const std::string key = host_key(host);
+  return !key.empty() && std::find(allowed_hosts_.begin(), allowed_hosts_.end(), key) != allowed_hosts_.end();
+}
+
 void App::run() { server_.listen_after_bind(); }
+
+namespace {
+// One request in memory, answered into a string: the service without its socket.
+class MemoryStream : public httplib::Stream {
+ public:
+  explicit MemoryStream(const std::string& in) : in_(in) {}
+  bool is_readable() const override { return true; }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t n = std::min(size, in_.size() - at_);
+    std::memcpy(ptr, in_.data() + at_, n);
+    at_ += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    out.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 40000;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = "127.0.0.1";
+    port = 8750;
+  }
+  socket_t socket() const override { return INVALID_SOCKET; }
+  std::string out;
+
+ private:
+  const std::string& in_;
+  size_t at_ = 0;
+};
+}  // namespace
+
+std::string App::serve_raw(const std::string& request) {
+  MemoryStream stream(request);
+  bool closed = false;
+  server_.process_request(stream, true, closed, nullptr);
+  return std::move(stream.out);
+}
 
 void App::stop() {
   stopping = true;
@@ -282,6 +418,7 @@ std::string App::issue_token(const std::string& account, const std::string& shop
   c.shop = shop;
   c.owner = owner;
   c.version = version;
+  c.session = random_hex(32);
   c.iat = now_ms() / 1000;
   c.exp = c.iat + kTokenLifetimeSeconds;
   return sign_token(c, secret_);
@@ -292,9 +429,17 @@ Result<Principal> App::authenticate(const std::string& token) {
   return store->read([&](Db& db) -> Result<Principal> {
     auto s = db.prepare("SELECT shop, owner, staff_id, token_version FROM accounts WHERE id=?1");
     s.bind(1, claims.account);
-    if (!s.step() || s.text(0) != claims.shop || s.integer(3) != claims.version)
-      return unauthorized("Session expired. Please sign in again.", "token_revoked");
+    const Error revoked = unauthorized("Session expired. Please sign in again.", "token_revoked");
+    if (!s.step() || s.text(0) != claims.shop) return revoked;
+    if (s.integer(3) != claims.version) {
+      // A password change moves the version; the session it was made in is carried over.
+      if (claims.session.empty()) return revoked;
+      auto kept = db.prepare("SELECT version FROM kept_sessions WHERE id=?1 AND account=?2");
+      kept.bind(1, claims.session).bind(2, claims.account);
+      if (!kept.step() || kept.integer(0) != s.integer(3)) return revoked;
+    }
     Principal p;
+    p.session = claims.session;
     p.account = claims.account;
     p.shop = claims.shop;
     p.owner = s.integer(1) != 0;
@@ -312,11 +457,14 @@ Result<Principal> App::authenticate(const std::string& token) {
 
 void App::deliver(WriteTx& tx, const std::string& recipient, const std::string& channel, const std::string& purpose,
                   const std::string& code, const std::string& message) {
-  auto s = tx.db().prepare(
-      "INSERT INTO outbox(recipient, channel, purpose, code, message, created_at) VALUES(?1,?2,?3,?4,?5,?6)");
-  s.bind(1, recipient).bind(2, channel).bind(3, purpose).bind(4, code).bind(5, message).bind(6, now_iso());
-  s.run();
-  std::cerr << "[outbox] " << channel << " to " << recipient << " (" << purpose << "): " << message << std::endl;
+  if (config.dev) {
+    auto s = tx.db().prepare(
+        "INSERT INTO outbox(recipient, channel, purpose, code, message, created_at) VALUES(?1,?2,?3,?4,?5,?6)");
+    s.bind(1, recipient).bind(2, channel).bind(3, purpose).bind(4, code).bind(5, message).bind(6, now_iso());
+    s.run();
+  }
+  // Codes and links are secrets: the log says only that a message went out, and to whom.
+  std::cerr << "[outbox] " << channel << " to " << recipient << " (" << purpose << ")" << std::endl;
 }
 
 // ---- the HTTP boundary ----
@@ -333,6 +481,12 @@ void App::install_hooks() {
   server_.set_tcp_nodelay(true);
 
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (!host_allowed(req.get_header_value("Host"))) {
+      res.status = 421;
+      res.set_content(error_body({421, "This service does not answer to that host name", "unknown_host"}).dump(),
+                      "application/json");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     const std::string origin = req.get_header_value("Origin");
     if (!origin.empty() && origin_allowed(origin)) {
       res.set_header("Access-Control-Allow-Origin", origin);
@@ -347,7 +501,13 @@ void App::install_hooks() {
       res.status = 204;
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (req.path.rfind("/dev/", 0) == 0 && !is_loopback(req.remote_addr)) {
+    const bool dev_path = req.path == "/dev" || req.path.rfind("/dev/", 0) == 0;
+    if (dev_path && !config.dev) {
+      res.status = 404;
+      res.set_content(error_body(not_found("No such endpoint")).dump(), "application/json");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (dev_path && !is_loopback(req.remote_addr)) {
       res.status = 403;
       res.set_content(error_body(forbidden("Development pages are served to this machine only")).dump(),
                       "application/json");
@@ -400,6 +560,7 @@ void App::install_hooks() {
 
 void App::route(const std::string& method, const std::string& pattern, const RouteOptions& options,
                 const Handler& handler) {
+  routes_.emplace_back(method, pattern);
   std::vector<std::string> names;
   const std::string rx = pattern_to_regex(pattern, names);
   auto dispatch = [this, names, options, handler](const httplib::Request& req, httplib::Response& res) {
@@ -425,11 +586,17 @@ void App::route(const std::string& method, const std::string& pattern, const Rou
                                             : forbidden());
       ctx.who = std::move(*who);
     }
-    if (options.body && !req.body.empty() &&
-        req.get_header_value("Content-Type").find("multipart/") == std::string::npos) {
-      auto body = parse_json_body(req.body);
-      if (!body) return fail(body.error());
-      ctx.body = std::move(*body);
+    // A cross-site page can send text/plain or a form without asking first; JSON it cannot.
+    const std::string type = media_type(req.get_header_value("Content-Type"));
+    const bool writes = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+    if (options.body && !options.upload && (writes || !req.body.empty())) {
+      if (type != "application/json")
+        return fail({415, "Send the body as JSON (Content-Type: application/json)", "unsupported_media_type"});
+      if (!req.body.empty()) {
+        auto body = parse_json_body(req.body);
+        if (!body) return fail(body.error());
+        ctx.body = std::move(*body);
+      }
     }
     Result<json> out = json::object();
     try {

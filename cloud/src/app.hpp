@@ -52,7 +52,14 @@ enum class Gate {
 struct RouteOptions {
   Gate gate = Gate::Session;
   Need need = signed_in();
-  bool body = true;  // parse a JSON body when one is sent
+  bool body = true;     // parse a JSON body when one is sent
+  bool upload = false;  // takes multipart/form-data with a `file` part instead of a JSON body
+};
+
+// cpp-httplib's server with its one-request entry open, so requests can be served from memory.
+class HttpServer : public httplib::Server {
+ public:
+  using httplib::Server::process_request;
 };
 
 class App {
@@ -66,18 +73,28 @@ class App {
   void run();
   // Callable from any thread (a signal thread, a test).
   void stop();
+  // Serves one raw HTTP/1.1 request from memory, as from 127.0.0.1, and answers the raw reply.
+  // Needs bind() first (the Host rule knows the port then). For fuzzing and tests.
+  std::string serve_raw(const std::string& request);
+  // METHOD and pattern of every route, in the order they were added.
+  const std::vector<std::pair<std::string, std::string>>& routes() const { return routes_; }
 
   // Registers METHOD pattern; the pattern's {name} parts become Ctx::params.
   void route(const std::string& method, const std::string& pattern, const RouteOptions& options,
              const Handler& handler);
 
   Result<Principal> authenticate(const std::string& token);
+  // Each call is a new sign-in with a session id of its own.
   std::string issue_token(const std::string& account, const std::string& shop, bool owner, int64_t version);
-  // Hands a message to the development outbox (and the log) as if it had been sent.
+  // Hands a message over as if it had been sent: the log names the recipient and purpose only; the
+  // message itself is kept for the development outbox only while --dev is on.
   void deliver(WriteTx& tx, const std::string& recipient, const std::string& channel, const std::string& purpose,
                const std::string& code, const std::string& message);
   std::string public_url() const;
   bool origin_allowed(const std::string& origin) const;
+  // The Host header names this service: a loopback name or the bound address with the port, or
+  // the host of --public-url. Anything else may be a rebound DNS name.
+  bool host_allowed(const std::string& host) const;
   void poke_workers();
 
   Config config;
@@ -91,7 +108,9 @@ class App {
   void install_hooks();
   void serve_static(const httplib::Request& req, httplib::Response& res);
   std::string secret_;
-  httplib::Server server_;
+  std::vector<std::string> allowed_hosts_;  // filled once the port is known
+  std::vector<std::pair<std::string, std::string>> routes_;
+  HttpServer server_;
   std::unique_ptr<Workers> workers_;
 };
 
@@ -105,6 +124,8 @@ void add_customer_routes(App& app);
 void add_order_routes(App& app);
 void add_notification_routes(App& app);
 void add_resource_routes(App& app);
+void add_location_routes(App& app);
+void add_place_routes(App& app);
 void add_accounting_routes(App& app);
 void add_transfer_routes(App& app);
 void add_price_list_routes(App& app);
@@ -122,6 +143,9 @@ inline Result<json> to_result(Answer a) {
 
 // Shared JSON helpers.
 json error_body(const Error& e);
+// Bodies deeper than this are refused before parsing: deep nesting exhausts the stack of
+// every recursive walk over a document.
+inline constexpr int kMaxJsonDepth = 64;
 Result<json> parse_json_body(const std::string& text);
 std::string html_escape(std::string_view text);
 bool is_loopback(const std::string& addr);

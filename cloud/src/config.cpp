@@ -13,7 +13,7 @@ std::string default_data_dir() {
 
 std::string usage() {
   return "usage: tendora-cloud [--port N] [--host ADDR] [--data-dir DIR] [--allow-origin ORIGIN]...\n"
-         "                     [--seed demo] [--static-dir DIR] [--public-url URL]\n"
+         "                     [--seed demo] [--static-dir DIR] [--public-url URL] [--dev]\n"
          "                     [--payment-delay-ms N] [--payment-outcome paid|failed|manual]\n"
          "                     [--etims-delay-ms N] [--threads N]\n";
 }
@@ -37,6 +37,10 @@ Result<Config> parse_flags(int argc, char** argv) {
       return std::string(argv[++i]);
     };
     if (flag == "--help" || flag == "-h") return bad_request(usage(), "help");
+    if (flag == "--dev") {
+      c.dev = true;
+      continue;
+    }
     TRY(v, value());
     if (flag == "--port") {
       TRY(n, to_int(flag, v, 0, 65535));

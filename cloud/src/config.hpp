@@ -16,6 +16,8 @@ struct Config {
   std::string seed;        // "" or "demo"
   std::string static_dir;  // serve the built web client from here when set
   std::string public_url;  // receipt and checkout links; default http://HOST:PORT once bound
+  // Development pages (/dev/*) and the kept copy of delivered messages; off unless asked for.
+  bool dev = false;
 
   int payment_delay_ms = 4000;
   std::string payment_outcome = "paid";  // paid | failed | manual

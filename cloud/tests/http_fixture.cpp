@@ -15,6 +15,7 @@ void CloudTest::SetUp() {
   config.payment_delay_ms = 300;
   config.threads = 64;
   config.stream_heartbeat_ms = 500;
+  config.dev = true;  // the outbox and the payment hooks drive the flows
   configure(config);
   auto app = App::create(config);
   ASSERT_TRUE(app.ok()) << app.error().message;

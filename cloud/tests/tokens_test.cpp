@@ -49,6 +49,34 @@ TEST(Tokens, RefusesForgedExpiredAndMalformed) {
     EXPECT_FALSE(verify_token(bad, "secret-one", 2000).ok()) << bad;
 }
 
+TEST(Tokens, OnlyTheOneSpellingOfTheSignatureIsAccepted) {
+  const std::string t = sign_token(claims(), "secret-one");
+  const std::string head = t.substr(0, t.rfind('.') + 1);
+  const std::string sig = t.substr(t.rfind('.') + 1);
+  ASSERT_EQ(sig.size(), 43u);  // 32 bytes: two stray bits in the last character
+  std::string standard = sig;
+  for (auto& ch : standard) ch = ch == '-' ? '+' : ch == '_' ? '/' : ch;
+  // The same 32 bytes with a stray bit set: a second spelling of one signature.
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string stray = sig;
+  stray.back() = alphabet[alphabet.find(stray.back()) ^ 1];
+  std::string with_plus = sig;
+  with_plus[0] = '+';
+  for (const std::string& bad :
+       {sig + "=", sig + "==", standard == sig ? sig + "/" : standard, stray, with_plus, sig.substr(0, 42) + " "})
+    EXPECT_FALSE(verify_token(head + bad, "secret-one", 2000).ok()) << bad;
+  EXPECT_TRUE(verify_token(t, "secret-one", 2000).ok());
+}
+
+TEST(Tokens, EachTokenCarriesItsSession) {
+  TokenClaims a = claims(), b = claims();
+  a.session = "s1";
+  b.session = "s2";
+  EXPECT_NE(sign_token(a, "k"), sign_token(b, "k"));
+  EXPECT_EQ(verify_token(sign_token(a, "k"), "k", 2000)->session, "s1");
+  EXPECT_EQ(verify_token(sign_token(claims(), "k"), "k", 2000)->session, "");
+}
+
 TEST(Passwords, SaltedSlowHashesVerifyOnlyTheirPassword) {
   const std::string h1 = hash_password("Secret#123", 1000);
   const std::string h2 = hash_password("Secret#123", 1000);

@@ -1,5 +1,9 @@
 #include "gtk_bridge.h"
 
+#include <sys/random.h>
+
+#include <cerrno>
+
 #include "settings.h"
 
 namespace tendora {
@@ -7,6 +11,9 @@ namespace tendora {
 namespace {
 
 constexpr const char* kHandlerName = "tendora";
+// The handler and the token live in a script world of their own: page scripts see neither, and
+// reach the host only through the requests the page's `tendoraHost` object relays.
+constexpr const char* kBridgeWorld = "tendora-bridge";
 
 struct Task {
     std::shared_ptr<const CommandRegistry> registry;
@@ -45,11 +52,20 @@ void run_task(gpointer data, gpointer) {
     g_idle_add(deliver_reply, task);
 }
 
+// The kernel's random source: page scripts must not be able to predict the token.
 std::string random_token() {
+    unsigned char bytes[16];
+    size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t n = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) g_error("the system random source failed");
+        filled += static_cast<size_t>(n);
+    }
     std::string token;
-    for (int i = 0; i < 4; ++i) {
-        char part[9];
-        g_snprintf(part, sizeof part, "%08x", g_random_int());
+    for (unsigned char b : bytes) {
+        char part[3];
+        g_snprintf(part, sizeof part, "%02x", b);
         token += part;
     }
     return token;
@@ -74,36 +90,76 @@ Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* manager,
         manager_, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
         G_CALLBACK(on_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kHandlerName,
-                                                                           nullptr);
-    Handle<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
-        injected_script(token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(manager_, script.get());
+                                                                           kBridgeWorld);
+    Handle<WebKitUserScript, webkit_user_script_unref> relay(webkit_user_script_new_for_world(
+        relay_script(token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager_, relay.get());
+    Handle<WebKitUserScript, webkit_user_script_unref> page(
+        webkit_user_script_new(injected_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager_, page.get());
 }
 
 Bridge::~Bridge() {
     g_signal_handler_disconnect(manager_, handler_id_);
-    webkit_user_content_manager_unregister_script_message_handler(manager_, kHandlerName);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(manager_, kHandlerName,
+                                                                           kBridgeWorld);
     // Running commands finish on their own (a printer time-out is seconds);
     // their replies are then dropped with the page.
     g_thread_pool_free(pool_, TRUE, FALSE);
 }
 
-std::string Bridge::injected_script(const std::string& token) {
-    // Only the app's own top-level pages get the object. The token stays in
-    // this closure, so a frame of another origin cannot post commands.
+namespace {
+std::string own_page_check() {
+    return std::string(R"JS(  if (location.protocol !== ")JS") + settings::kScheme +
+           R"JS(:" || location.host !== ")JS" + settings::kSchemeHost + R"JS(") return;
+)JS";
+}
+}  // namespace
+
+std::string Bridge::relay_script(const std::string& token) {
+    // Runs in the bridge's world, whose JSON, events and closures page scripts cannot reach.
     return R"JS((() => {
-  if (location.protocol !== ")JS" +
-           std::string(settings::kScheme) + R"JS(:" || location.host !== ")JS" +
-           settings::kSchemeHost + R"JS(") return;
-  const handler = window.webkit.messageHandlers.)JS" +
-           kHandlerName + R"JS(;
+)JS" + own_page_check() +
+           R"JS(  const handler = window.webkit.messageHandlers.)JS" + kHandlerName + R"JS(;
   const token = )JS" +
            js_string(token) + R"JS(;
-  const send = (command, args) => new Promise((resolve) => {
-    resolve(handler.postMessage(JSON.stringify({ token, command, args: args === undefined ? {} : args })));
-  }).catch((error) => {
-    throw error && typeof error.message === "string" ? error.message : String(error);
+  addEventListener("tendora-host-request", (event) => {
+    if (typeof event.detail !== "string") return;
+    let request;
+    try { request = JSON.parse(event.detail); } catch { return; }
+    if (!request || typeof request.id !== "number") return;
+    const answer = (ok, value) => dispatchEvent(new CustomEvent("tendora-host-reply",
+      { detail: JSON.stringify({ id: request.id, ok, value: value === undefined ? null : value }) }));
+    new Promise((resolve) => {
+      resolve(handler.postMessage(JSON.stringify({ token, command: request.command, args: request.args })));
+    }).then((value) => answer(true, value),
+      (error) => answer(false, error && typeof error.message === "string" ? error.message : String(error)));
+  });
+})();)JS";
+}
+
+std::string Bridge::injected_script() {
+    // Only the app's own top-level pages get the object. It holds no secret: each call is an
+    // event that the bridge's world answers with another.
+    return R"JS((() => {
+)JS" + own_page_check() +
+           R"JS(  const pending = new Map();
+  let next = 0;
+  addEventListener("tendora-host-reply", (event) => {
+    if (typeof event.detail !== "string") return;
+    const reply = JSON.parse(event.detail);
+    const waiting = pending.get(reply.id);
+    if (!waiting) return;
+    pending.delete(reply.id);
+    if (reply.ok) waiting.resolve(reply.value); else waiting.reject(String(reply.value));
+  });
+  const send = (command, args) => new Promise((resolve, reject) => {
+    const id = ++next;
+    pending.set(id, { resolve, reject });
+    dispatchEvent(new CustomEvent("tendora-host-request",
+      { detail: JSON.stringify({ id, command, args: args === undefined ? {} : args }) }));
   });
   const swallow = (promise, fallback) => promise.then((value) => value, () => fallback);
   const notification = Object.freeze({

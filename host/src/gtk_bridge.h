@@ -26,8 +26,10 @@ class Bridge {
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    // The script added at document start of every top-level page of the app's origin.
-    static std::string injected_script(const std::string& token);
+    // The scripts added at document start of every top-level page of the app's origin: the
+    // page's `tendoraHost` object, and the relay in the bridge's own world that holds the token.
+    static std::string injected_script();
+    static std::string relay_script(const std::string& token);
 
   private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,

@@ -454,16 +454,35 @@ TEST_F(WindowTest, FramesOfOtherOriginsGetNoBridge) {
         window.view(),
         "const frame = document.createElement('iframe');"
         "frame.src = 'data:text/html,<script>' + encodeURIComponent("
-        "  'window.webkit.messageHandlers.tendora.postMessage(JSON.stringify({token: \"guess\", "
-        "command: \"echo\","
-        "   args: {text: \"x\"}})).then(v => parent.postMessage(\"answered \" + (typeof "
-        "window.tendoraHost), \"*\"),"
-        "   e => parent.postMessage(\"refused \" + (typeof window.tendoraHost) + \" \" + "
-        "e.message, \"*\"));') +"
+        "  'const h = window.webkit && window.webkit.messageHandlers && "
+        "window.webkit.messageHandlers.tendora;"
+        "   parent.postMessage(\"frame \" + typeof h + \" \" + typeof window.tendoraHost, "
+        "\"*\");') +"
         "  '</script>';"
         "const got = new Promise(r => addEventListener('message', e => r(e.data), {once: true}));"
         "document.body.append(frame); return await got;");
-    EXPECT_EQ(answer, "refused undefined the host answers only its own pages");
+    EXPECT_EQ(answer, "frame undefined undefined");
+}
+
+TEST_F(WindowTest, PageScriptsSeeNeitherTheHandlerNorTheToken) {
+    MainWindow& window = open();
+    wait_ready();
+    // A page script that wraps the page's own JSON and event functions still sees no token, and
+    // finds no handler to post to; the page's calls keep working.
+    const std::string answer =
+        run_js(window.view(),
+               "const seen = []; const stringify = JSON.stringify, dispatch = window.dispatchEvent;"
+               "JSON.stringify = (...a) => { const s = stringify(...a); seen.push(s); return s; };"
+               "window.dispatchEvent = function (e) { seen.push(String(e.detail)); return "
+               "dispatch.call(this, e); };"
+               "addEventListener('tendora-host-reply', e => seen.push(String(e.detail)));"
+               "const r = await tendoraHost.invoke('echo', {text: 'x'});"
+               "JSON.stringify = stringify; window.dispatchEvent = dispatch;"
+               "const handler = window.webkit && window.webkit.messageHandlers && "
+               "window.webkit.messageHandlers.tendora;"
+               "return [typeof handler, seen.length > 0, seen.some(s => s.includes('token')), "
+               "JSON.stringify(r)].join(' ');");
+    EXPECT_EQ(answer, "undefined true false {\"echo\":\"x\"}");
 }
 
 TEST_F(WindowTest, PageFacilitiesAnswerInsteadOfHanging) {

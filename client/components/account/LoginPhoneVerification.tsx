@@ -19,7 +19,7 @@ import {
 type Load = { kind: 'loading' } | { kind: 'failed' } | { kind: 'ready'; status: LoginPhoneView };
 
 /** The owner's WhatsApp number as a second channel for login codes, inside the personal account settings. */
-export function LoginPhoneVerification() {
+export function LoginPhoneVerification({ onVerified }: { onVerified?: (phone: string) => void } = {}) {
   const [load, setLoad] = useState<Load>({ kind: 'loading' });
   const [notice, setNotice] = useState<string | null>(null);
   const [open, setOpen] = useState(false);
@@ -137,7 +137,10 @@ export function LoginPhoneVerification() {
       authAPI.verifyPhoneCode({ challenge_id: dispatch.challengeId, code }),
     );
     if (result.ok) {
-      setLoad({ kind: 'ready', status: readLoginPhoneStatus(result.value.data) });
+      const saved = readLoginPhoneStatus(result.value.data);
+      setLoad({ kind: 'ready', status: saved });
+      // Reported only once the service has saved the number.
+      if (saved.verifiedPhone) onVerified?.(saved.verifiedPhone);
       setOpen(false);
       setNotice('WhatsApp login enabled.');
     } else if (result.error !== null) setError(authErrorMessage(result.error, LOGIN_PHONE_FALLBACK));

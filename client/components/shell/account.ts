@@ -14,9 +14,9 @@ interface Shop extends Person {
 
 const clean = (s: string | null | undefined) => (s ?? '').trim();
 
-export function storeInitial(seller: Shop | null): string {
+export function storeInitial(seller: Shop | null, fallback = 'R'): string {
   const source = clean(seller?.store_name) || clean(seller?.first_name);
-  return (source.charAt(0) || 'R').toUpperCase();
+  return (source.charAt(0) || fallback).toUpperCase();
 }
 
 export function storeTitle(seller: Shop | null): string {

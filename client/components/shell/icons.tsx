@@ -1,7 +1,7 @@
 // Line icons of the shell, drawn at 20 px in the current colour; `filled` marks the active entry.
 import type { IconName } from './navModel';
 
-type Glyph =
+export type Glyph =
   | IconName
   | 'search'
   | 'bell'

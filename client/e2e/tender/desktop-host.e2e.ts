@@ -260,6 +260,7 @@ describe.skipIf(unavailable !== null)('the road of a sale in the desktop host', 
     let id = (await orders()).find((o) => o.order_number === number)?._id ?? '';
     await fetch(`${cloud.url}/dev/payments/${id}`, {
       method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ status: 'paid' }),
     });
     await seen('Paid via M-Pesa - KRA eTIMS receipt is generated automatically.', 10_000);
@@ -274,6 +275,7 @@ describe.skipIf(unavailable !== null)('the road of a sale in the desktop host', 
     id = (await orders()).find((o) => o.order_number === number)?._id ?? '';
     await fetch(`${cloud.url}/dev/payments/${id}`, {
       method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
       body: JSON.stringify({ status: 'paid' }),
     });
     await seen('Syncing now - KRA eTIMS receipt is generated automatically.', 10_000);

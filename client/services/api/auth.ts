@@ -58,6 +58,8 @@ export interface RegisterBody {
 }
 
 export const authAPI = {
+  /** The signed-in login as the service sees it now: the seller, the staff record and the keys held. */
+  me: () => api.get<unknown>('/me'),
   register: (body: RegisterBody) => api.post<SessionReply>('/auth/register', body),
   login: (body: { email: string; password: string }) => api.post<unknown>('/auth/login', body),
   forgotPassword: (body: { email: string }) => api.post('/auth/forgot-password', body),

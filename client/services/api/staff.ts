@@ -26,3 +26,31 @@ export const staffAPI = {
   acceptInvite: (token: string, body: { first_name: string; last_name: string; password: string }) =>
     api.post<SessionReply>(`/invites/${token}/accept`, body),
 };
+
+export const staffMemberSchema = z.looseObject({
+  _id: z.string(),
+  first_name: z.string().nullish(),
+  last_name: z.string().nullish(),
+  email: z.string().nullish(),
+  role: z.string().nullish(),
+  permissions: z.array(z.string()).nullish(),
+  status: z.string().nullish(),
+  last_login_at: z.string().nullish(),
+});
+export type StaffMember = z.infer<typeof staffMemberSchema>;
+
+export const invitationSchema = z.looseObject({
+  _id: z.string(),
+  email: z.string(),
+  role: z.string().nullish(),
+  expires_at: z.string(),
+});
+export type Invitation = z.infer<typeof invitationSchema>;
+
+export const staffListSchema = z.looseObject({
+  staff: z.array(staffMemberSchema).default([]),
+  invitations: z.array(invitationSchema).default([]),
+});
+export type StaffList = z.infer<typeof staffListSchema>;
+
+export const inviteLinkSchema = z.looseObject({ invite_link: z.string().optional() });

@@ -6,9 +6,16 @@ const PREFIX = 'tendora.sync.';
 const DB_NAME = 'tendora';
 const STORE = 'kv';
 
-/** One change of a multi-key write: store text, remove a key, or remove every key under a prefix. */
+/**
+ * One change of a multi-key write: store text, remove a key, or remove every key under a prefix. A
+ * `deletion` is stored when a record under `packs` exists and removes the key otherwise: decided in
+ * the write's own transaction, so packing in another tab cannot slip in between.
+ */
 export type WriteOp =
-  { key: string; text: string } | { key: string; remove: true } | { prefix: string; removeAll: true };
+  | { key: string; text: string }
+  | { key: string; remove: true }
+  | { key: string; deletion: string; packs: string }
+  | { prefix: string; removeAll: true };
 
 /** Raw text storage under full keys; implementations reject on failure. */
 export interface KeyValueBackend {
@@ -24,6 +31,19 @@ export interface KeyValueBackend {
    * confirm before the data reaches the disk, for writes whose loss in a crash costs only a repeat.
    */
   write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void>;
+  /**
+   * In one transaction: reads the packs and the loose records, stores what `merge` makes of them as the
+   * new packs (`packPrefix` + a fixed-width number) and removes the loose records. A medium without it
+   * keeps every record loose.
+   */
+  compact?(looseKeyPrefix: string, packPrefix: string, merge: PackMerge): Promise<void>;
+}
+
+/** Turns the stored packs and loose records (texts, in key order) into the texts of the new packs. */
+export type PackMerge = (packs: readonly string[], loose: readonly string[]) => string[];
+
+export function packKey(packPrefix: string, n: number): string {
+  return packPrefix + String(n).padStart(6, '0');
 }
 
 // Rows and outbox entries are kept one record each, so a change writes only what changed.
@@ -32,6 +52,8 @@ export const KEYS = {
   table: (name: string) => `table.${name}`,
   rows: (name: string) => `table.${name}/`,
   row: (name: string, id: string) => `table.${name}/${id}`,
+  // Many rows in one record: reading thousands of small records costs far more than a few large ones.
+  packs: (name: string) => `packs.${name}/`,
   outbox: 'outbox',
   outboxEntries: 'outbox/',
   outboxEntry: (key: string) => `outbox/${key}`,
@@ -133,8 +155,39 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       for (const op of ops) {
         if ('removeAll' in op) store.delete(IDBKeyRange.bound(op.prefix, op.prefix + END));
         else if ('remove' in op) store.delete(op.key);
-        else store.put(op.text, op.key);
+        else if ('deletion' in op) {
+          // Lands after the batch's other requests; a batch holds each key once.
+          const packs = store.count(IDBKeyRange.bound(op.packs, op.packs + END));
+          packs.onsuccess = () => {
+            if (packs.result > 0) store.put(op.deletion, op.key);
+            else store.delete(op.key);
+          };
+        } else store.put(op.text, op.key);
       }
+      await completion(tx);
+    },
+    async compact(looseKeyPrefix, packPrefix, merge) {
+      const db = await open();
+      const tx = db.transaction(STORE, 'readwrite');
+      const store = tx.objectStore(STORE);
+      const looseRange = IDBKeyRange.bound(looseKeyPrefix, looseKeyPrefix + END);
+      const packRange = IDBKeyRange.bound(packPrefix, packPrefix + END);
+      const texts = (values: unknown[]) => values.filter((v): v is string => typeof v === 'string');
+      const packsRead = store.getAll(packRange);
+      const looseRead = store.getAll(looseRange);
+      // Requests of one transaction finish in order: both reads are in when the second succeeds.
+      looseRead.onsuccess = () => {
+        let made: string[];
+        try {
+          made = merge(texts(packsRead.result), texts(looseRead.result));
+        } catch {
+          tx.abort();
+          return;
+        }
+        store.delete(packRange);
+        store.delete(looseRange);
+        made.forEach((text, n) => store.put(text, packKey(packPrefix, n)));
+      };
       await completion(tx);
     },
   };
@@ -171,8 +224,21 @@ export function createMemoryBackend(initial: Record<string, string> = {}): KeyVa
         if ('removeAll' in op) {
           for (const key of [...data.keys()]) if (key.startsWith(op.prefix)) data.delete(key);
         } else if ('remove' in op) data.delete(op.key);
-        else data.set(op.key, op.text);
+        else if ('deletion' in op) {
+          if ([...data.keys()].some((key) => key.startsWith(op.packs))) data.set(op.key, op.deletion);
+          else data.delete(op.key);
+        } else data.set(op.key, op.text);
       }
+      return Promise.resolve();
+    },
+    compact: (looseKeyPrefix, packPrefix, merge) => {
+      const under = (prefix: string) => [...data.keys()].filter((key) => key.startsWith(prefix)).sort();
+      const made = merge(
+        under(packPrefix).map((key) => data.get(key) ?? ''),
+        under(looseKeyPrefix).map((key) => data.get(key) ?? ''),
+      );
+      for (const key of [...under(packPrefix), ...under(looseKeyPrefix)]) data.delete(key);
+      made.forEach((text, n) => data.set(packKey(packPrefix, n), text));
       return Promise.resolve();
     },
   };
@@ -264,11 +330,24 @@ export const storage = {
     }
     return out;
   },
+  /** Whether the medium can pack records (see `KeyValueBackend.compact`). */
+  canCompact(): boolean {
+    return typeof backend.compact === 'function';
+  },
+  /** Packs the loose records under a prefix (keys without the prefix); rejects when it failed. */
+  async compact(loosePrefix: string, packPrefix: string, merge: PackMerge): Promise<void> {
+    if (!backend.compact) return;
+    await backend.compact(PREFIX + loosePrefix, PREFIX + packPrefix, merge);
+  },
   /** Applies the changes (keys without the prefix) in one transaction; rejects when they could not be stored. */
   async write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void> {
     await backend.write(
       ops.map((op) =>
-        'removeAll' in op ? { ...op, prefix: PREFIX + op.prefix } : { ...op, key: PREFIX + op.key },
+        'removeAll' in op
+          ? { ...op, prefix: PREFIX + op.prefix }
+          : 'deletion' in op
+            ? { ...op, key: PREFIX + op.key, packs: PREFIX + op.packs }
+            : { ...op, key: PREFIX + op.key },
       ),
       options,
     );

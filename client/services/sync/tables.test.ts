@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createMemoryBackend } from './keyValue';
+import { COMPACT_AFTER } from './tables';
 import {
   failingBackend,
   freshSync,
@@ -123,6 +124,39 @@ describe('hydration', () => {
     expect(store.getSnapshot().rows.get(A)?.title).toBe('pulled');
     // A write before the read must not cost the rest of the stored table.
     expect(store.getSnapshot().rows.get(B)?.title).toBe('only stored');
+  });
+
+  it('packs many loose rows, keeps later writes and deletions across starts', async () => {
+    const initial: Record<string, string> = {};
+    for (let i = 0; i < COMPACT_AFTER + 10; i += 1)
+      initial[`tendora.sync.table.orders/${id24(i)}`] = JSON.stringify({ _id: id24(i), total: i });
+    const backend = createMemoryBackend(initial);
+    let sync = await freshSync(backend);
+    await sync.hydrateAll();
+    await sync.getTableStore('orders').settled();
+    expect(storedRows(backend.data, 'orders').size).toBe(0);
+    expect([...backend.data.keys()].filter((k) => k.startsWith('tendora.sync.packs.orders/')).length).toBe(1);
+
+    // A deleted packed row leaves a record saying so; an edit lands as a loose record over the pack.
+    vi.useFakeTimers();
+    const store = sync.getTableStore('orders');
+    store.applyLocal('delete', { _id: id24(3) });
+    store.applyLocal('upsert', { _id: id24(4), total: 400 });
+    await vi.advanceTimersByTimeAsync(200);
+    await store.settled();
+    vi.useRealTimers();
+    await sync.enqueueDelete('orders', id24(5));
+
+    sync = await freshSync(backend);
+    await sync.hydrateAll();
+    const rows = sync.getTableStore('orders').getSnapshot().rows;
+    expect(rows.size).toBe(COMPACT_AFTER + 8);
+    expect([rows.has(id24(3)), rows.has(id24(5)), rows.get(id24(4))?.total]).toEqual([false, false, 400]);
+
+    await sync.clearAllTables();
+    sync = await freshSync(backend);
+    await sync.hydrateAll();
+    expect(sync.readTable('orders')).toEqual([]);
   });
 
   it('does not load rows deleted before the read finished', async () => {

@@ -2,7 +2,7 @@
 // snapshots (screens compare by identity), change listeners and debounced persistence of the rows
 // that changed, one record per row.
 import { SYNC_TABLES, type AnyRow, type SyncTableName, type SyncTableRows } from '../records';
-import { KEYS, storage, type WriteOp } from './keyValue';
+import { KEYS, storage, type PackMerge, type WriteOp } from './keyValue';
 import { onOtherTabs, tellOtherTabs } from './tabs';
 
 export { SYNC_TABLES };
@@ -15,6 +15,9 @@ export interface TableSnapshot<R> {
 }
 
 export const FLUSH_DELAY_MS = 200;
+/** Loose row records that make the table's records be packed again. */
+export const COMPACT_AFTER = 1_000;
+const PACK_ROWS = 2_000;
 
 function hasId(row: unknown): row is AnyRow {
   return (
@@ -47,12 +50,52 @@ export function serializeRow(row: AnyRow): string {
   return text;
 }
 
-/** The storage change that makes a row's record match the given state (undefined: deleted). */
-export function rowWrite(table: SyncTableName, id: string, row: AnyRow | undefined): WriteOp {
-  return row === undefined
-    ? { key: KEYS.row(table, id), remove: true }
-    : { key: KEYS.row(table, id), text: serializeRow(row) };
+function isDeletion(row: AnyRow): boolean {
+  return typeof row.deleted_at === 'string' && row.deleted_at !== '';
 }
+
+/**
+ * The storage change that makes a row's record match the given state (undefined: deleted). While the
+ * table has packs, a deleted row keeps a record saying so, or its packed copy would come back.
+ */
+export function rowWrite(table: SyncTableName, id: string, row: AnyRow | undefined): WriteOp {
+  if (row !== undefined) return { key: KEYS.row(table, id), text: serializeRow(row) };
+  return {
+    key: KEYS.row(table, id),
+    deletion: JSON.stringify({ _id: id, deleted_at: new Date().toISOString() }),
+    packs: KEYS.packs(table),
+  };
+}
+
+/** The packs of a table with its loose records laid over them; deletion records drop their rows. */
+export const mergePacks: PackMerge = (packs, loose) => {
+  const texts = new Map<string, string>();
+  for (const text of packs) {
+    let rows: unknown;
+    try {
+      rows = JSON.parse(text);
+    } catch {
+      continue;
+    }
+    if (!Array.isArray(rows)) continue;
+    for (const row of rows) if (hasId(row) && !isDeletion(row)) texts.set(row._id, JSON.stringify(row));
+  }
+  for (const text of loose) {
+    let row: unknown;
+    try {
+      row = JSON.parse(text);
+    } catch {
+      continue;
+    }
+    if (!hasId(row)) continue;
+    if (isDeletion(row)) texts.delete(row._id);
+    else texts.set(row._id, text);
+  }
+  const all = [...texts.values()];
+  const out: string[] = [];
+  for (let i = 0; i < all.length; i += PACK_ROWS) out.push(`[${all.slice(i, i + PACK_ROWS).join(',')}]`);
+  return out;
+};
 
 export interface ApplyOptions {
   /** The service's answer to this device's own write: it is the row's current version whatever its stamp. */
@@ -70,6 +113,9 @@ export class TableStore<R extends AnyRow = AnyRow> {
   private hydrated = false;
   // Ids written before the stored rows were read: their newer state must not be overwritten by them.
   private touchedBeforeHydration = new Set<string>();
+  // Loose row records written since the last packing.
+  private loose = 0;
+  private compacting = false;
 
   constructor(name: SyncTableName) {
     this.name = name;
@@ -104,23 +150,38 @@ export class TableStore<R extends AnyRow = AnyRow> {
     }
     const rows = new Map<string, R>();
     for (const row of stored) {
-      if (hasId(row) && !touched.has(row._id)) rows.set(row._id, row as R);
+      if (!hasId(row) || touched.has(row._id)) continue;
+      if (isDeletion(row)) rows.delete(row._id);
+      else rows.set(row._id, row as R);
     }
     if (rows.size === 0 && this.snapshot.version > 0) return;
     for (const [id, row] of this.snapshot.rows) rows.set(id, row);
     this.replace(rows);
   }
 
-  /** The stored rows; a whole-table value left by an earlier version is moved into row records first. */
+  /**
+   * The stored rows, packed ones first and loose records after them (a later one wins); a whole-table
+   * value left by an earlier version is moved into row records first.
+   */
   private async readRecords(): Promise<unknown[]> {
+    const stored = await this.readRows();
+    this.loose = stored.loose.length;
+    if (this.loose >= COMPACT_AFTER) void this.enqueueStorage(() => this.compact());
+    return stored.packed.concat(stored.loose);
+  }
+
+  private async readRows(): Promise<{ packed: unknown[]; loose: unknown[] }> {
     const legacy = (await storage.get(KEYS.table(this.name))) as { rows?: unknown } | null;
     let rows: unknown[] = [];
+    let packed: unknown[] = [];
     try {
+      const packs = await storage.scanValues(KEYS.packs(this.name));
+      packed = packs.flatMap((pack) => (Array.isArray(pack) ? (pack as unknown[]) : []));
       rows = await storage.scanValues(KEYS.rows(this.name));
     } catch {
       // Unreadable storage reads as empty, as a missing table does; the next pull refills it.
     }
-    if (legacy === null) return rows;
+    if (legacy === null) return { packed, loose: rows };
     const list: unknown[] = Array.isArray(legacy?.rows) ? legacy.rows : [];
     const recorded = new Set(rows.filter(hasId).map((row) => row._id));
     const ops: WriteOp[] = [];
@@ -137,7 +198,22 @@ export class TableStore<R extends AnyRow = AnyRow> {
     } catch {
       // Tried again at the next start; the rows are served from the old value meanwhile.
     }
-    return [...moved, ...rows];
+    return { packed, loose: [...moved, ...rows] };
+  }
+
+  // Packs every loose record into the packs, in one transaction of its own: it reads what is stored,
+  // not the memory copy, so a write that lands meanwhile is neither lost nor undone.
+  private async compact(): Promise<void> {
+    if (this.compacting || !storage.canCompact()) return;
+    this.compacting = true;
+    try {
+      await storage.compact(KEYS.rows(this.name), KEYS.packs(this.name), mergePacks);
+      this.loose = 0;
+    } catch {
+      // The loose records stay as they are; packing is tried again later.
+    } finally {
+      this.compacting = false;
+    }
   }
 
   private note(id: string): void {
@@ -207,11 +283,13 @@ export class TableStore<R extends AnyRow = AnyRow> {
     this.hydrated = true;
     this.hydration = null;
     this.touchedBeforeHydration = new Set();
+    this.loose = 0;
     this.replace(new Map());
     return this.enqueueStorage(() =>
       storage
         .write([
           { prefix: KEYS.rows(this.name), removeAll: true },
+          { prefix: KEYS.packs(this.name), removeAll: true },
           { key: KEYS.table(this.name), remove: true },
         ])
         .catch(() => undefined),
@@ -249,6 +327,8 @@ export class TableStore<R extends AnyRow = AnyRow> {
     try {
       // A row lost in a crash comes back with the next pull (or from its queued write).
       await storage.write(ops, { relaxed: true });
+      this.loose += ops.length;
+      if (this.loose >= COMPACT_AFTER) void this.enqueueStorage(() => this.compact());
     } catch {
       // The memory copy stays authoritative; these rows go with the next successful write.
       for (const id of ids) this.dirty.add(id);

@@ -17,6 +17,7 @@ bool is_object_id(std::string_view s);
 
 std::string hex(std::string_view bytes);
 std::string base64url(std::string_view bytes);
+// Refuses padding, the standard alphabet's + and /, and encodings with stray trailing bits.
 std::optional<std::string> base64url_decode(std::string_view text);
 
 std::string sha256_hex(std::string_view data);

@@ -18,6 +18,7 @@ struct Principal {
   bool owner = false;
   std::string staff_id;
   std::set<std::string> permissions;
+  std::string session;  // the sign-in this request's token came from ("" for older tokens)
 };
 
 // What a request needs: nothing beyond a session (`any_of` empty), the owner, or one of the keys.

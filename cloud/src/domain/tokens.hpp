@@ -16,6 +16,7 @@ struct TokenClaims {
   std::string shop;
   bool owner = false;
   int64_t version = 0;  // the login's token version; a password change moves it
+  std::string session;  // one per sign-in, so two sign-ins never share a token
   int64_t iat = 0;
   int64_t exp = 0;
 };

@@ -14,33 +14,6 @@ namespace {
 
 constexpr int64_t kVerifiedEmailTtlMs = 60LL * 60 * 1000;
 
-// Wrong passwords per e-mail address, kept in memory: ten in fifteen minutes lock the address.
-class LoginThrottle {
- public:
-  bool locked(const std::string& email) {
-    std::lock_guard lock(m_);
-    auto& f = failures_[email];
-    prune(f);
-    return f.size() >= 10;
-  }
-  void failed(const std::string& email) {
-    std::lock_guard lock(m_);
-    failures_[email].push_back(now_ms());
-  }
-  void passed(const std::string& email) {
-    std::lock_guard lock(m_);
-    failures_.erase(email);
-  }
-
- private:
-  static void prune(std::vector<int64_t>& f) {
-    const int64_t since = now_ms() - int64_t{15} * 60 * 1000;
-    std::erase_if(f, [&](int64_t t) { return t < since; });
-  }
-  std::mutex m_;
-  std::unordered_map<std::string, std::vector<int64_t>> failures_;
-};
-
 Result<std::string> email_field(const Ctx& c, const char* key = "email") {
   TRY(email, c.text(key));
   email = lower(email);
@@ -67,9 +40,15 @@ Result<Account> me(Ctx& c) {
 
 Status confirm_password(const Account& a, const Ctx& c) {
   TRY(password, c.text("current_password"));
-  if (!verify_password(password, a.password_hash))
-    return forbidden("Your current password is incorrect", "invalid_password");
-  return ok_status();
+  switch (check_password(a, c.body["current_password"].get<std::string>())) {
+    case PasswordCheck::Ok:
+      return ok_status();
+    case PasswordCheck::Locked:
+      return too_many("Too many wrong passwords. Try again in 15 minutes.");
+    case PasswordCheck::Wrong:
+      break;
+  }
+  return forbidden("Your current password is incorrect", "invalid_password");
 }
 
 const std::vector<std::string> kSellerEditable = {"store_name",
@@ -104,7 +83,8 @@ const std::vector<std::string> kSellerEditable = {"store_name",
 }  // namespace
 
 void add_auth_routes(App& app) {
-  static LoginThrottle throttle;
+  // Reset codes per address, counted whether or not the address has a login, so the answers match.
+  static AttemptLimit reset_requests(5, int64_t{10} * 60 * 1000);
   const RouteOptions open{Gate::Public};
 
   app.route("POST", "/api/v1/auth/send-verification-code", open, [](Ctx& c) -> Result<json> {
@@ -180,13 +160,16 @@ void add_auth_routes(App& app) {
     TRY(email, c.text("email"));
     email = lower(email);
     TRY(password, c.text("password"));
-    if (throttle.locked(email)) return too_many("Too many failed sign-in attempts. Try again in 15 minutes.");
+    if (password_attempts().blocked(email))
+      return too_many("Too many failed sign-in attempts. Try again in 15 minutes.");
     auto account = c.app.store->read([&](Db& db) { return account_by_email(db, email); });
-    if (!account || !verify_password(c.body["password"].get<std::string>(), account->password_hash)) {
-      throttle.failed(email);
+    const std::string& given = c.body["password"].get_ref<const std::string&>();
+    // An unknown address costs the same hash as a wrong password, and answers the same.
+    if (!account) check_no_password(given, c.app.config.password_iterations);
+    if (!account || check_password(*account, given) != PasswordCheck::Ok) {
+      if (!account) password_attempts().count(email);
       return unauthorized("Invalid email or password", "invalid_credentials");
     }
-    throttle.passed(email);
     const std::string id = random_hex(32);
     const int64_t expires = now_ms() + c.app.config.challenge_ttl_ms;
     c.app.store->write([&](WriteTx& tx) {
@@ -257,12 +240,12 @@ void add_auth_routes(App& app) {
 
   app.route("POST", "/api/v1/auth/forgot-password", open, [](Ctx& c) -> Result<json> {
     TRY(email, email_field(c));
+    if (reset_requests.blocked(email)) return too_many("Too many codes requested. Please wait a few minutes.");
+    reset_requests.count(email);
     return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-      // The answer is the same whether or not the address has an account.
-      if (account_by_email(tx.db(), email)) {
-        auto out = issue_code(c.app, tx, "reset_password", email, email, "email", "");
-        if (out.error) return {out.error, {}};
-      }
+      // The answer is the same whether or not the address has an account; a code the store's own
+      // limit holds back (counted before a restart) is not told apart either.
+      if (account_by_email(tx.db(), email)) issue_code(c.app, tx, "reset_password", email, email, "email", "");
       return {std::nullopt,
               {{"success", true}, {"message", "If the address has an account, a reset code is on its way."}}};
     }));
@@ -282,6 +265,10 @@ void add_auth_routes(App& app) {
       auto s = tx.db().prepare("UPDATE accounts SET password_hash=?2, token_version=token_version+1 WHERE email=?1");
       s.bind(1, email).bind(2, hash);
       s.run();
+      auto kept =
+          tx.db().prepare("DELETE FROM kept_sessions WHERE account IN (SELECT id FROM accounts WHERE email=?1)");
+      kept.bind(1, email);
+      kept.run();
       return {std::nullopt, {{"success", true}, {"message", "Password updated. Sign in with your new password."}}};
     }));
   });
@@ -309,9 +296,20 @@ void add_auth_routes(App& app) {
     if (auto weak = weak_password(c.body["new_password"].get<std::string>(), false)) return *weak;
     const std::string hash = hash_password(c.body["new_password"].get<std::string>(), c.app.config.password_iterations);
     c.app.store->write([&](WriteTx& tx) {
-      auto s = tx.db().prepare("UPDATE accounts SET password_hash=?2 WHERE id=?1");
+      // Every other session of the login ends; this one is carried to the new version.
+      auto s = tx.db().prepare(
+          "UPDATE accounts SET password_hash=?2, token_version=token_version+1 WHERE id=?1 RETURNING token_version");
       s.bind(1, a.id).bind(2, hash);
+      const int64_t version = s.step() ? s.integer(0) : a.token_version + 1;
       s.run();
+      auto drop = tx.db().prepare("DELETE FROM kept_sessions WHERE account=?1");
+      drop.bind(1, a.id);
+      drop.run();
+      if (!c.who.session.empty()) {
+        auto keep = tx.db().prepare("INSERT INTO kept_sessions(id, account, version) VALUES(?1,?2,?3)");
+        keep.bind(1, c.who.session).bind(2, a.id).bind(3, version);
+        keep.run();
+      }
       return true;
     });
     return json{{"success", true}, {"message", "Password changed"}};

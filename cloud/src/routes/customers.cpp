@@ -434,11 +434,11 @@ void add_customer_routes(App& app) {
     return json();
   });
 
-  app.route("POST", "/api/v1/buyers/import/preflight", {Gate::Session, kEdit}, [](Ctx& c) -> Result<json> {
+  app.route("POST", "/api/v1/buyers/import/preflight", {Gate::Session, kEdit, true, true}, [](Ctx& c) -> Result<json> {
     TRY(plan, c.app.store->read([&](Db& db) { return plan_for(c, db); }));
     return import_answer(plan);
   });
-  app.route("POST", "/api/v1/buyers/import", {Gate::Session, kEdit}, [](Ctx& c) -> Result<json> {
+  app.route("POST", "/api/v1/buyers/import", {Gate::Session, kEdit, true, true}, [](Ctx& c) -> Result<json> {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
       TRY(plan, plan_for(c, tx.db()));
       int created = 0, updated = 0;

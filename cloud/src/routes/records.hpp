@@ -46,4 +46,7 @@ bool is_low_stock(const json& product);
 // Sends a file the caller saves (CSV exports).
 void send_file(Ctx& c, const std::string& filename, const std::string& type, const std::string& content);
 
+// The shop's print templates, one default per document type (print_templates.cpp).
+void add_print_template_routes(App& app, const Need& write);
+
 }  // namespace tendora

@@ -341,28 +341,9 @@ void add_resource_routes(App& app) {
                     }
                     return ok_status();
                   }});
-  add_group(app, {"/sellers/me/print-templates",
-                  "print_templates",
-                  "templates",
-                  signed_in(),
-                  settings,
-                  {},
-                  {},
-                  {"name"},
-                  {"type"}});
-  add_group(app, {"/sellers/me/locations",
-                  "locations",
-                  "locations",
-                  signed_in(),
-                  settings,
-                  {},
-                  {},
-                  {"name", "city"},
-                  {"active"},
-                  [](Ctx&, json& b, const Doc* stored) -> Status {
-                    if (!stored && !b.contains("active")) b["active"] = true;
-                    return require_text(b, "name", "Location name is required");
-                  }});
+  add_print_template_routes(app, settings);
+  add_location_routes(app);
+  add_place_routes(app);
   add_action(app, "/sellers/me/domains/{id}/verify", "domains", settings, [](Ctx&, WriteTx&, json& b) -> Status {
     b["verified"] = true;
     b["verified_at"] = now_iso();
@@ -483,7 +464,7 @@ void add_resource_routes(App& app) {
   }
 
   // Media and uploads: files are kept in the data directory and served back by name.
-  app.route("POST", "/api/v1/storage/upload", {Gate::Session, signed_in(), false}, [](Ctx& c) -> Result<json> {
+  app.route("POST", "/api/v1/storage/upload", {Gate::Session, signed_in(), false, true}, [](Ctx& c) -> Result<json> {
     if (!c.req.has_file("file")) return bad_request("Send the file as the multipart part named file", "missing_file");
     const auto file = c.req.get_file_value("file");
     std::string container = c.query("container", "seller-assets");
@@ -556,21 +537,26 @@ void add_resource_routes(App& app) {
   // Settings records of the shop.
   add_singleton(app, "/sellers/me/payout-settings", "payout_settings", payouts, payouts,
                 {{"payout_method", nullptr}, {"manual_payments", false}, {"pass_fees_to_buyer", true}});
-  app.route("POST", "/api/v1/sellers/me/payout/verify-password", {Gate::Session, payouts}, [](Ctx& c) -> Result<json> {
+  // The signed-in login's password, throttled like a sign-in.
+  auto confirm_password = [](const Ctx& c) -> Status {
     TRY(password, c.text("password"));
     auto a = c.app.store->read([&](Db& db) { return account_by_id(db, c.who.account); });
-    if (!a || !verify_password(c.body["password"].get<std::string>(), a->password_hash))
-      return forbidden("The password is incorrect", "invalid_password");
-    return json{{"verified", true}};
-  });
-  app.route("DELETE", "/api/v1/sellers/me/payout-settings", {Gate::Session, payouts}, [](Ctx& c) -> Result<json> {
-    TRY(password, c.text("password"));
-    auto a = c.app.store->read([&](Db& db) { return account_by_id(db, c.who.account); });
-    if (!a || !verify_password(c.body["password"].get<std::string>(), a->password_hash))
-      return forbidden("The password is incorrect", "invalid_password");
-    c.app.store->write([&](WriteTx& tx) { return tx.remove(c.shop(), "payout_settings", c.shop()); });
-    return json{{"success", true}};
-  });
+    const auto check = a ? check_password(*a, c.body["password"].get<std::string>()) : PasswordCheck::Wrong;
+    if (check == PasswordCheck::Locked) return too_many("Too many wrong passwords. Try again in 15 minutes.");
+    if (check != PasswordCheck::Ok) return forbidden("The password is incorrect", "invalid_password");
+    return ok_status();
+  };
+  app.route("POST", "/api/v1/sellers/me/payout/verify-password", {Gate::Session, payouts},
+            [confirm_password](Ctx& c) -> Result<json> {
+              TRY_STATUS(confirm_password(c));
+              return json{{"verified", true}};
+            });
+  app.route("DELETE", "/api/v1/sellers/me/payout-settings", {Gate::Session, payouts},
+            [confirm_password](Ctx& c) -> Result<json> {
+              TRY_STATUS(confirm_password(c));
+              c.app.store->write([&](WriteTx& tx) { return tx.remove(c.shop(), "payout_settings", c.shop()); });
+              return json{{"success", true}};
+            });
   app.route("GET", "/api/v1/sellers/payout/banks", {Gate::Session, payouts, false}, [](Ctx&) -> Result<json> {
     json banks = json::array();
     for (const char* b :

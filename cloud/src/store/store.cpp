@@ -48,6 +48,7 @@ CREATE TABLE IF NOT EXISTS payments(order_id TEXT PRIMARY KEY, shop TEXT NOT NUL
 CREATE TABLE IF NOT EXISTS etims_queue(shop TEXT NOT NULL, order_id TEXT NOT NULL, due_ms INTEGER NOT NULL,
   PRIMARY KEY(shop, order_id)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS kept_sessions(id TEXT PRIMARY KEY, account TEXT NOT NULL, version INTEGER NOT NULL);
 )SQL";
 
 std::string sql_like(std::string_view text) {

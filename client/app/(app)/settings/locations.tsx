@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { LocationsScreen } from './components/LocationsScreen';
 
-export default function LocationsScreen() {
-  return <Placeholder title="Locations" />;
+export default function Locations() {
+  return <LocationsScreen />;
 }

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { MyAccountScreen } from './components/MyAccountScreen';
 
-export default function MyAccountScreen() {
-  return <Placeholder title="My account" />;
+export default function MyAccount() {
+  return <MyAccountScreen />;
 }

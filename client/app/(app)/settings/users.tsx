@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { UsersScreen } from './components/UsersScreen';
 
 export default function UsersPermissionsScreen() {
-  return <Placeholder title="Users & permissions" />;
+  return <UsersScreen />;
 }

@@ -1,5 +1,10 @@
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
+import { repoRoot } from '../../fixtures/cloud';
 import { startSyncHarness, type SyncHarness } from '../helpers';
 
 /** Prints a figure with its target; `limit` is the most it may be, and a figure past it says "misses". */
@@ -15,10 +20,110 @@ function median(values: number[]): number {
   return sorted[Math.floor(sorted.length / 2)] ?? 0;
 }
 
+/**
+ * Runs async function bodies in WebKitGTK, the desktop host's engine, each in a new process of the
+ * bare window the host bench builds; storage persists between them. Null when it cannot be built here.
+ */
+function webkitRunner(): { run: (url: string, body: string) => string; close: () => void } | null {
+  const tools =
+    'command -v cc && command -v xvfb-run && command -v dbus-run-session && pkg-config --exists webkit2gtk-4.1';
+  if (spawnSync('sh', ['-c', tools], { stdio: 'ignore' }).status !== 0) return null;
+  const dir = mkdtempSync(path.join(tmpdir(), 'tendora-sync-webkit-'));
+  const binary = path.join(dir, 'bare_window');
+  const source = path.join(repoRoot, 'host/bench/bare_window.c');
+  const built = spawnSync(
+    'sh',
+    ['-c', 'cc -O2 -o "$1" "$2" $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)', 'sh', binary, source],
+    { stdio: 'ignore' },
+  );
+  if (built.status !== 0) return null;
+  const env = {
+    ...process.env,
+    HOME: dir,
+    XDG_CONFIG_HOME: path.join(dir, 'config'),
+    XDG_DATA_HOME: path.join(dir, 'data'),
+    XDG_CACHE_HOME: path.join(dir, 'cache'),
+    MESA_SHADER_CACHE_DIR: path.join(dir, 'mesa'),
+  };
+  return {
+    run(url, body) {
+      const out = spawnSync('xvfb-run', ['-a', 'dbus-run-session', '--', binary, url, body], {
+        env,
+        encoding: 'utf8',
+        timeout: 120_000,
+      });
+      const result = /^result: (.*)$/m.exec(out.stdout ?? '');
+      if (!result) throw new Error(`WebKitGTK run failed: ${(out.stdout ?? '').slice(-300)}`);
+      return result[1] ?? '';
+    },
+    close: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+const WAIT_FOR_HARNESS = `while (document.title !== 'Sync harness ready') await new Promise((r) => setTimeout(r, 5));`;
+
 async function reload(page: Page): Promise<void> {
   await page.reload();
   await page.waitForFunction(() => document.title === 'Sync harness ready');
 }
+
+// A shop's stored tables: 5,000 products and 20,000 orders of realistic size, one record per row.
+const seedShop = async (): Promise<void> => {
+  const s = window.tendoraSync;
+  const hex = (n: number) => n.toString(16).padStart(24, '0');
+  const at = (n: number) => new Date(Date.UTC(2024, 0, 1) + n * 60_000).toISOString();
+  const products = Array.from({ length: 5_000 }, (_, i) => ({
+    _id: hex(i + 1),
+    title: `Product ${i}`,
+    description: '<p>Everyday goods from the shop shelf, sold by the piece.</p>',
+    price: 50 + (i % 900),
+    cost_price: 30 + (i % 500),
+    stock: i % 120,
+    sku: `SKU-${i}`,
+    barcode: String(6_161_100_000_000 + i),
+    status: 'active',
+    tags: ['shelf', 'daily'],
+    images: [{ url: `https://cdn.example/p/${i}.jpg` }],
+    created_at: at(i),
+    updated_at: at(i),
+  }));
+  const orders = Array.from({ length: 20_000 }, (_, i) => ({
+    _id: hex(1_000_000 + i),
+    order_number: `TND-${1001 + i}`,
+    client_uuid: `lq2x9k3ab-${String(i).padStart(16, '0')}`,
+    items: [
+      {
+        _id: hex(i * 2),
+        title: 'Bar soap',
+        price: 120,
+        quantity: 2,
+        subtotal: 240,
+        product_id: hex(1 + (i % 5000)),
+      },
+      { _id: hex(i * 2 + 1), title: 'Maize flour 2kg', price: 210, quantity: 1, subtotal: 210 },
+    ],
+    item_count: 3,
+    subtotal: 450,
+    discount: 0,
+    total: 450,
+    currency: 'KES',
+    status: 'delivered',
+    fulfillment_status: 'fulfilled',
+    payment: { status: 'paid', method: 'cash', paid_at: at(i) },
+    shipping_address: { full_name: 'Walk-in customer', country: 'Kenya' },
+    etims_sync_status: 'synced',
+    etims_cu_number: 'KRACU0100000001',
+    platform: 'pos',
+    source: 'app',
+    created_at: at(i),
+    updated_at: at(i),
+  }));
+  // The stored layout: one record per row.
+  const records = (table: 'products' | 'orders', rows: { _id: string }[]) =>
+    rows.map((row) => ({ key: s.KEYS.row(table, row._id), text: JSON.stringify(row) }));
+  await s.storage.write(records('products', products));
+  await s.storage.write(records('orders', orders));
+};
 
 let h: SyncHarness;
 beforeAll(async () => {
@@ -31,62 +136,18 @@ afterAll(async () => {
 it('measures the sync layer', async () => {
   const { page } = await h.open({ direct: true });
 
-  // A shop's stored tables: 5,000 products and 20,000 orders of realistic size.
-  await page.evaluate(async () => {
+  await page.evaluate(seedShop);
+
+  // The first start over loose records (as a bulk write or the move from whole-table values leaves
+  // them) packs them; the starts after it read the packs.
+  await reload(page);
+  const firstStart = await page.evaluate(async () => {
     const s = window.tendoraSync;
-    const hex = (n: number) => n.toString(16).padStart(24, '0');
-    const at = (n: number) => new Date(Date.UTC(2024, 0, 1) + n * 60_000).toISOString();
-    const products = Array.from({ length: 5_000 }, (_, i) => ({
-      _id: hex(i + 1),
-      title: `Product ${i}`,
-      description: '<p>Everyday goods from the shop shelf, sold by the piece.</p>',
-      price: 50 + (i % 900),
-      cost_price: 30 + (i % 500),
-      stock: i % 120,
-      sku: `SKU-${i}`,
-      barcode: String(6_161_100_000_000 + i),
-      status: 'active',
-      tags: ['shelf', 'daily'],
-      images: [{ url: `https://cdn.example/p/${i}.jpg` }],
-      created_at: at(i),
-      updated_at: at(i),
-    }));
-    const orders = Array.from({ length: 20_000 }, (_, i) => ({
-      _id: hex(1_000_000 + i),
-      order_number: `TND-${1001 + i}`,
-      client_uuid: `lq2x9k3ab-${String(i).padStart(16, '0')}`,
-      items: [
-        {
-          _id: hex(i * 2),
-          title: 'Bar soap',
-          price: 120,
-          quantity: 2,
-          subtotal: 240,
-          product_id: hex(1 + (i % 5000)),
-        },
-        { _id: hex(i * 2 + 1), title: 'Maize flour 2kg', price: 210, quantity: 1, subtotal: 210 },
-      ],
-      item_count: 3,
-      subtotal: 450,
-      discount: 0,
-      total: 450,
-      currency: 'KES',
-      status: 'delivered',
-      fulfillment_status: 'fulfilled',
-      payment: { status: 'paid', method: 'cash', paid_at: at(i) },
-      shipping_address: { full_name: 'Walk-in customer', country: 'Kenya' },
-      etims_sync_status: 'synced',
-      etims_cu_number: 'KRACU0100000001',
-      platform: 'pos',
-      source: 'app',
-      created_at: at(i),
-      updated_at: at(i),
-    }));
-    // The stored layout: one record per row.
-    const records = (table: 'products' | 'orders', rows: { _id: string }[]) =>
-      rows.map((row) => ({ key: s.KEYS.row(table, row._id), text: JSON.stringify(row) }));
-    await s.storage.write(records('products', products));
-    await s.storage.write(records('orders', orders));
+    const t0 = performance.now();
+    await s.hydrateAll();
+    const ms = performance.now() - t0;
+    await Promise.all(['products', 'orders'].map((name) => s.getTableStore(name as 'orders').settled()));
+    return ms;
   });
 
   const hydrateRuns: number[] = [];
@@ -107,6 +168,52 @@ it('measures the sync layer', async () => {
     'at most 300 ms',
     300,
   );
+  figure(
+    '  first start over 25,000 loose row records, before they are packed (once)',
+    firstStart,
+    'ms',
+    'none',
+  );
+
+  // The same in the desktop host's engine, each start a new process.
+  const webkit = webkitRunner();
+  if (webkit) {
+    try {
+      const url = `${h.cloud.url}/`;
+      webkit.run(url, `${WAIT_FOR_HARNESS} await (${seedShop.toString()})(); return 'seeded';`);
+      const first = Number(
+        webkit.run(
+          url,
+          `${WAIT_FOR_HARNESS} const s = window.tendoraSync; const t0 = performance.now();
+           await s.hydrateAll(); const ms = performance.now() - t0;
+           await Promise.all(['products', 'orders'].map((n) => s.getTableStore(n).settled())); return ms;`,
+        ),
+      );
+      const runs = Array.from({ length: 5 }, () =>
+        Number(
+          webkit.run(
+            url,
+            `${WAIT_FOR_HARNESS} const t0 = performance.now(); await window.tendoraSync.hydrateAll();
+             return performance.now() - t0;`,
+          ),
+        ),
+      );
+      figure(
+        'hydrate the same in WebKitGTK (new process each, median of 5)',
+        median(runs),
+        'ms',
+        'at most 300 ms',
+        300,
+      );
+      figure('  first start over the loose row records in WebKitGTK (once)', first, 'ms', 'none');
+    } finally {
+      webkit.close();
+    }
+  } else {
+    console.log(
+      'hydrate in WebKitGTK: not measured (no cc, xvfb-run or webkit2gtk-4.1 here)   (target: at most 300 ms)',
+    );
+  }
 
   // A sale in that shop: recorded to success, the longest main-thread task until its writes have
   // settled, and the bytes it stores.

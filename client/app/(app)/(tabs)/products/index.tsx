@@ -24,6 +24,7 @@ import {
 import { useSyncedTable } from '../../../../services/sync';
 import { useAuthStore } from '../../../../stores/auth';
 import { useResponsive } from '../../../../stores/responsive';
+import { ImportDialog } from './components/ImportDialog';
 import { MetricCards } from './components/MetricCards';
 import { ProductRows } from './components/ProductRows';
 import { ensureProductListStyles } from './components/styles';
@@ -44,6 +45,7 @@ export default function ProductsScreen() {
   const { isMobile } = useResponsive();
   const [status, setStatus] = useState('all');
   const [query, setQuery] = useState('');
+  const [importing, setImporting] = useState(false);
   const view = useListView(PRODUCT_LIST_VIEW);
   const { sort, selected, clearSelection: clear } = view;
   const list = useProductList(status);
@@ -99,7 +101,7 @@ export default function ProductsScreen() {
           <Button variant="secondary" onClick={exportCsv} disabled={shown.length === 0}>
             Export as CSV
           </Button>
-          <Button variant="secondary" onClick={() => navigate('/product/import')}>
+          <Button variant="secondary" onClick={() => setImporting(true)}>
             Import
           </Button>
           <Button onClick={() => navigate('/product/add')}>Add product</Button>
@@ -151,6 +153,11 @@ export default function ProductsScreen() {
       </Card>
 
       <ColumnPanel {...view.panel} />
+      <ImportDialog
+        open={importing}
+        onOpenChange={setImporting}
+        onLoaded={() => navigate('/product/import')}
+      />
     </div>
   );
 }

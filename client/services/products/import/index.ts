@@ -1,0 +1,12 @@
+export * from './fields';
+export * from './values';
+export * from './parse';
+export * from './map';
+export * from './validate';
+export * from './plan';
+export * from './payload';
+export * from './run';
+export * from './sample';
+export * from './analyse';
+export { analyseCsvOffThread } from './offThread';
+export * from './files';
