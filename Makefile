@@ -1,5 +1,5 @@
 # Tendora Seller: one entry point for building, running and testing the three parts.
-.PHONY: run test bench fuzz lint format setup build client cloud host install clean
+.PHONY: run test bench fuzz lint format setup build client cloud host install package clean
 
 PREFIX ?= /usr/local
 
@@ -41,6 +41,11 @@ host: setup client
 
 install: build
 	cmake --install build/host --prefix "$(PREFIX)"
+
+# The desktop app's Debian package, checked after it is built. (The cloud service's package will
+# be `scripts/package.sh cloud`.)
+package: setup
+	@deb=$$(scripts/package.sh desktop) && scripts/package_check.sh "$$deb"
 
 clean:
 	rm -rf build client/dist

@@ -28,7 +28,16 @@ nlohmann::ordered_json to_json(const SerialPrinter& printer) {
     return {{"port", printer.port}, {"kind", kind}};
 }
 
+nlohmann::ordered_json to_json(const SystemPrinter& printer) {
+    return {{"name", printer.name}, {"port", printer.port}, {"driver", printer.driver}};
+}
+
 Outcome discover_printers(bool scan_lan, const NetworkSource& net) {
+    return discover_printers(scan_lan, net, *system_line_printer_source());
+}
+
+Outcome discover_printers(bool scan_lan, const NetworkSource& net,
+                          const LinePrinterSource& line_printers) {
     std::vector<LanPrinter> lan;
     std::thread scanner;
     if (scan_lan) {
@@ -47,15 +56,20 @@ Outcome discover_printers(bool scan_lan, const NetworkSource& net) {
     }
 
     std::vector<SerialPrinter> serial;
+    std::vector<SystemPrinter> system;
     {
         JoinOnExit wait_for_scan{scanner};
         serial = list_serial_ports();
+        system = list_cups_queues();
+        for (auto& printer : list_line_printers(line_printers))
+            system.push_back(std::move(printer));
     }
 
     nlohmann::ordered_json result = nlohmann::ordered_json::object();
     result["lan"] = nlohmann::ordered_json::array();
     for (const auto& printer : lan) result["lan"].push_back(to_json(printer));
     result["system"] = nlohmann::ordered_json::array();
+    for (const auto& printer : system) result["system"].push_back(to_json(printer));
     result["serial"] = nlohmann::ordered_json::array();
     for (const auto& printer : serial) result["serial"].push_back(to_json(printer));
     return Outcome{std::nullopt, std::move(result)};

@@ -38,8 +38,23 @@ std::unique_ptr<NetworkSource> system_network_source();
 // scan a loopback network instead of the real one.
 std::unique_ptr<NetworkSource> fixed_network_source(std::string ipv4);
 
-// discover_printers: {"lan": [...], "system": [], "serial": [...]}.
+// The USB line printer devices (/dev/usb/lp*) present.
+class LinePrinterSource {
+  public:
+    virtual ~LinePrinterSource() = default;
+    virtual std::vector<std::string> devices() const = 0;
+};
+
+std::unique_ptr<LinePrinterSource> system_line_printer_source();
+
+// Always answers the given paths; for tests.
+std::unique_ptr<LinePrinterSource> fixed_line_printer_source(std::vector<std::string> paths);
+
+// discover_printers: {"lan": [...], "system": [...], "serial": [...]}; system
+// holds the print queues, then the USB line printer devices.
 Outcome discover_printers(bool scan_lan, const NetworkSource& net);
+Outcome discover_printers(bool scan_lan, const NetworkSource& net,
+                          const LinePrinterSource& line_printers);
 
 // print_escpos: raw TCP to a literal IP address.
 Outcome print_escpos(const std::string& host, int port, const std::vector<std::uint8_t>& bytes);
@@ -48,7 +63,8 @@ Outcome print_escpos(const std::string& host, int port, const std::vector<std::u
 Outcome print_escpos_serial(const std::string& port_name, std::optional<int> baud,
                             const std::vector<std::uint8_t>& bytes);
 
-// print_escpos_spooler: this build has no spooler transport.
+// print_escpos_spooler: one raw job to a print queue, or straight to a USB
+// line printer device when the name is its path.
 Outcome print_escpos_spooler(const std::string& printer_name,
                              const std::vector<std::uint8_t>& bytes);
 

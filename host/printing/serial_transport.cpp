@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -33,7 +35,7 @@ std::optional<speed_t> standard_speed(int baud) {
 // An open serial port, held exclusively until it is closed.
 class SerialPort {
   public:
-    static Result<SerialPort> open(const std::string& name, int baud) {
+    static Result<SerialPort> open(const std::string& name, int baud, LineKind line) {
         if (baud <= 0) return Result<SerialPort>::fail("invalid baud rate " + std::to_string(baud));
 
         Fd fd(::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -43,8 +45,11 @@ class SerialPort {
         // that ignore TIOCEXCL; TIOCEXCL keeps out programs that do not lock.
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             return Result<SerialPort>::fail(errno_text(errno == EWOULDBLOCK ? EBUSY : errno));
+        // A line printer device has no line to set up.
+        if (line == LineKind::printer_device)
+            return Result<SerialPort>::ok(SerialPort(std::move(fd), false));
         if (::ioctl(fd.get(), TIOCEXCL) != 0) return Result<SerialPort>::fail(errno_text(errno));
-        SerialPort port(std::move(fd));
+        SerialPort port(std::move(fd), true);
 
         termios tio{};
         if (::tcgetattr(port.fd(), &tio) != 0) return Result<SerialPort>::fail(errno_text(errno));
@@ -70,15 +75,31 @@ class SerialPort {
     SerialPort(SerialPort&&) noexcept = default;
     SerialPort& operator=(SerialPort&&) = delete;
     ~SerialPort() {
-        if (fd_.valid()) ::ioctl(fd_.get(), TIOCNXCL);
+        if (fd_.valid() && terminal_) ::ioctl(fd_.get(), TIOCNXCL);
     }
 
     int fd() const { return fd_.get(); }
+    bool terminal() const { return terminal_; }
 
   private:
-    explicit SerialPort(Fd fd) : fd_(std::move(fd)) {}
+    SerialPort(Fd fd, bool terminal) : fd_(std::move(fd)), terminal_(terminal) {}
     Fd fd_;
+    bool terminal_;
 };
+
+// Waits for the device to take what the driver still holds. A stuck device
+// would make tcdrain() wait for ever, so the queue is polled against a limit.
+bool drained_in_time(int fd, const OutputQueueDepth& queued) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + kSerialFlushTimeout;
+    for (;;) {
+        const int left = queued(fd);
+        // A device that cannot tell holds nothing we could wait for.
+        if (left <= 0) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 Outcome failure(std::string message) {
     return Outcome{std::move(message), nullptr};
@@ -87,18 +108,46 @@ Outcome failure(std::string message) {
 }  // namespace
 
 Outcome print_escpos_serial(const std::string& port_name, std::optional<int> baud,
-                            const std::vector<std::uint8_t>& bytes) {
-    auto port = SerialPort::open(port_name, baud.value_or(kDefaultBaud));
+                            const std::vector<std::uint8_t>& bytes, LineKind line,
+                            const OutputQueueDepth& queued) {
+    auto port = SerialPort::open(port_name, baud.value_or(kDefaultBaud), line);
     if (!port) return failure("could not open " + port_name + " - " + port.error());
+    const int fd = port.value().fd();
 
-    if (auto error = write_all(port.value().fd(), FdKind::terminal, bytes, kWriteTimeout))
+    if (auto error = write_all(fd, FdKind::terminal, bytes, kWriteTimeout))
         return failure("serial write failed on " + port_name + " - " + *error);
 
-    // A failed drain is not worth failing a receipt that was written.
-    ::tcdrain(port.value().fd());
+    if (!drained_in_time(fd, queued)) {
+        // Dropped, so that closing the port does not wait on the stuck device too.
+        if (port.value().terminal()) ::tcflush(fd, TCOFLUSH);
+        return failure("printer at " + port_name + " did not accept the data in " +
+                       std::to_string(kSerialFlushTimeout.count()) + " s");
+    }
     // Lets the device take the last bytes before the line is closed.
     std::this_thread::sleep_for(kSerialSettlePause);
     return Outcome{std::nullopt, nullptr};
+}
+
+int terminal_output_queue(int fd) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return 0;
+    return queued;
+}
+
+bool is_line_printer_device(const std::string& path) {
+    static constexpr std::string_view kPrefix = "/dev/usb/lp";
+    if (path.size() <= kPrefix.size() || path.compare(0, kPrefix.size(), kPrefix) != 0)
+        return false;
+    for (std::size_t i = kPrefix.size(); i < path.size(); ++i)
+        if (path[i] < '0' || path[i] > '9') return false;
+    return true;
+}
+
+Outcome print_escpos_serial(const std::string& port_name, std::optional<int> baud,
+                            const std::vector<std::uint8_t>& bytes) {
+    const LineKind line =
+        is_line_printer_device(port_name) ? LineKind::printer_device : LineKind::serial;
+    return print_escpos_serial(port_name, baud, bytes, line, terminal_output_queue);
 }
 
 }  // namespace tendora::printing

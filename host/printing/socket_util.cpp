@@ -121,6 +121,12 @@ int set_nonblocking(int fd) {
     return 0;
 }
 
+void discard_incoming(int fd) {
+    std::uint8_t sink[4096];
+    while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+}
+
 std::optional<std::string> write_all(int fd, FdKind kind, const std::vector<std::uint8_t>& bytes,
                                      std::chrono::milliseconds stall_timeout) {
     std::size_t written = 0;
@@ -136,10 +142,12 @@ std::optional<std::string> write_all(int fd, FdKind kind, const std::vector<std:
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return errno_text(errno);
-        pollfd pfd{fd, POLLOUT, 0};
+        const short wanted = kind == FdKind::socket ? POLLOUT | POLLIN : POLLOUT;
+        pollfd pfd{fd, wanted, 0};
         const int ready = ::poll(&pfd, 1, static_cast<int>(stall_timeout.count()));
         if (ready == 0) return std::string(kWriteTimedOut);
         if (ready < 0 && errno != EINTR) return errno_text(errno);
+        if (ready > 0 && (pfd.revents & POLLIN)) discard_incoming(fd);
     }
     return std::nullopt;
 }

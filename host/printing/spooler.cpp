@@ -2,9 +2,13 @@
 
 namespace tendora::printing {
 
-// This build has no spooler transport; the answer is fixed whatever the arguments.
-Outcome print_escpos_spooler(const std::string&, const std::vector<std::uint8_t>&) {
-    return Outcome{"USB spooler printing is only supported on Windows", nullptr};
+Outcome print_escpos_spooler(const std::string& printer_name,
+                             const std::vector<std::uint8_t>& bytes) {
+    // Queue names cannot contain '/', so a device path never shadows a queue.
+    if (is_line_printer_device(printer_name))
+        return print_escpos_serial(printer_name, std::nullopt, bytes, LineKind::printer_device,
+                                   terminal_output_queue);
+    return print_to_cups_queue(printer_name, bytes, kSpoolerFinishTimeout);
 }
 
 }  // namespace tendora::printing

@@ -1,11 +1,42 @@
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include "printing/internal.h"
 
 namespace tendora::printing {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 Outcome failure(std::string message) {
     return Outcome{std::move(message), nullptr};
+}
+
+// After our FIN, waits until the printer acknowledged every byte (or closed
+// its side), still dropping what it sends, so the close cannot cut the tail.
+void linger_until_acknowledged(int fd) {
+    const auto deadline = Clock::now() + kWriteTimeout;
+    for (;;) {
+        int unacknowledged = 0;
+        if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0) break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>(std::min<long>(left.count(), 20)));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready > 0) {
+            std::uint8_t sink[4096];
+            const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+            if (n == 0) break;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        }
+    }
+    discard_incoming(fd);
 }
 
 }  // namespace
@@ -26,7 +57,8 @@ Outcome print_escpos(const std::string& host, int port, const std::vector<std::u
 
     if (auto error = write_all(socket.get(), FdKind::socket, bytes, kWriteTimeout))
         return failure("printer write failed: " + *error);
-    // Closing right away: the printer's status is never read.
+    ::shutdown(socket.get(), SHUT_WR);
+    linger_until_acknowledged(socket.get());
     return Outcome{std::nullopt, nullptr};
 }
 

@@ -1,5 +1,6 @@
 #include "command_registry.h"
 
+#include <cstdlib>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -127,7 +128,9 @@ TEST(CommandRegistry, DiscoverPrintersScansTheLanUnlessScanLanIsFalse) {
     EXPECT_TRUE(skipped.value()["lan"].empty());
 }
 
-TEST(CommandRegistry, SpoolerAnswersItsFixedErrorAsTheCommandError) {
+TEST(CommandRegistry, SpoolerFailureIsTheCommandError) {
+    // Never the machine's own print system: it could hold a real "EPSON" queue.
+    ::setenv("CUPS_SERVER", "/tmp/tendora-no-print-system/cups.sock", 1);
     const CommandRegistry registry = printer_registry();
     const auto result =
         registry.invoke("print_escpos_spooler", {{"printerName", "EPSON"}, {"bytes", {27}}});

@@ -108,7 +108,8 @@ export function startPrinterHost(lanIp: string): Promise<PrinterHost> {
   // A screen larger than the widest layout the journeys draw.
   return startHostDriver({
     binary: printerHostBinary,
-    env: { TENDORA_TEST_LAN_IP: lanIp },
+    // Print queues: never the machine's own print system, which may hold real printers.
+    env: { TENDORA_TEST_LAN_IP: lanIp, CUPS_SERVER: '/tmp/tendora-no-print-system/cups.sock' },
     screen: '1600x1200x24',
   });
 }

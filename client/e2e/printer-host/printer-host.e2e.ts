@@ -151,11 +151,13 @@ describe.skipIf(unavailable !== null)('receipt printing in the desktop host', ()
     expect(hostError.startsWith(`could not reach printer at ${SWITCHED_OFF}:9100 - `)).toBe(true);
     expect(shown).toBe(`Could not print: ${hostError}`);
 
-    // A print queue name goes to the spooler command, which this build answers with its fixed text.
+    // A print queue name goes to the spooler command, which answers in its own words.
     await (await session.find(`//label[normalize-space()='USB']`)).click();
     await (await session.waitForElement(field('Windows printer name'))).type('XP-80C');
     await (await session.find(button('Print test page'))).click();
-    await session.waitForElement(text('Could not print: USB spooler printing is only supported on Windows'));
+    await session.waitForElement(
+      text('Could not print: could not print to XP-80C - the print system is not running'),
+    );
   });
 
   it('lays the screen out at 1280 and at 390 px wide', async () => {

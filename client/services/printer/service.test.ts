@@ -10,6 +10,7 @@ import {
 import { encodeReceipt, encodeTestPage } from './escpos';
 import {
   createPrinterService,
+  hostPrintsToQueues,
   likelyReceiptPrinter,
   printerCandidates,
   printerTarget,
@@ -291,6 +292,34 @@ describe('discoverPrinters', () => {
     expect(createPrinterService({ ...fakeHost().io(), spoolerPrinting: () => false }).queuesPrintable()).toBe(
       false,
     );
+  });
+});
+
+describe('hostPrintsToQueues', () => {
+  it.each([
+    ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/605.1.15', true],
+    ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)', true],
+    ['Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15', false],
+  ])('%s → %s', (userAgent, printable) => {
+    expect(hostPrintsToQueues(userAgent)).toBe(printable);
+  });
+
+  it('ranks a Linux receipt queue as likely and an office queue behind "Show more"', () => {
+    const found = {
+      lan: [],
+      system: [
+        { name: 'Office', port: 'usb://HP/LaserJet%20400', driver: 'HP LaserJet 400' },
+        { name: 'XP-80C', port: 'usb://Xprinter/XP-80C', driver: 'Local Raw Printer' },
+        { name: '/dev/usb/lp0', port: '/dev/usb/lp0', driver: 'Xprinter XP-58' },
+      ],
+      serial: [],
+      bt: [],
+    };
+    expect(printerCandidates(found, { queuesPrintable: true }).map((c) => [c.title, c.weight])).toEqual([
+      ['XP-80C', 1],
+      ['/dev/usb/lp0', 1],
+      ['Office', 3],
+    ]);
   });
 });
 

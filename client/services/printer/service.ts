@@ -229,10 +229,14 @@ export const webPrinters = createWebPrinters(() =>
   typeof navigator === 'undefined' ? undefined : (navigator as unknown as DeviceNavigator),
 );
 
+/** The desktop host sends raw bytes to print queues on Windows and, through CUPS, on Linux. */
+export function hostPrintsToQueues(userAgent: string): boolean {
+  return /Windows|Linux/i.test(userAgent);
+}
+
 export const printerService = createPrinterService({
   isDesktopHost: hostPresent,
-  // The desktop host sends raw bytes to a print queue only on Windows.
-  spoolerPrinting: () => typeof navigator !== 'undefined' && /Windows/i.test(navigator.userAgent),
+  spoolerPrinting: () => typeof navigator !== 'undefined' && hostPrintsToQueues(navigator.userAgent),
   invokeHost: (command, args) => hostInvoke<unknown>(command, args),
   web: webPrinters,
 });

@@ -71,7 +71,7 @@ TEST(DiscoverPrinters, FindsListenersOfTheOwnSlash24InTextOrder) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : outcome.value.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"lan", "system", "serial"}));
-    EXPECT_EQ(outcome.value["system"], nlohmann::ordered_json::array());
+    EXPECT_TRUE(outcome.value["system"].is_array());
     EXPECT_TRUE(outcome.value["serial"].is_array());
 
     nlohmann::ordered_json expected = nlohmann::ordered_json::array();

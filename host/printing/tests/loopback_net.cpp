@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <random>
+#include <thread>
 
 namespace tendora::printing::testing {
 
@@ -69,11 +70,16 @@ std::optional<Listener> Listener::open_silent(const std::string& ip, std::uint16
     return listener;
 }
 
-std::optional<std::vector<std::uint8_t>> Listener::accept_and_read_all(int timeout_ms) const {
+std::optional<std::vector<std::uint8_t>> Listener::accept_and_read_all(
+    int timeout_ms, const std::vector<std::uint8_t>& reply, int pause_ms) const {
     pollfd pfd{fd_.get(), POLLIN, 0};
     if (::poll(&pfd, 1, timeout_ms) != 1) return std::nullopt;
     Fd connection(::accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!connection.valid()) return std::nullopt;
+    if (!reply.empty() &&
+        write_all(connection.get(), FdKind::socket, reply, std::chrono::milliseconds(timeout_ms)))
+        return std::nullopt;
+    if (pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
     std::vector<std::uint8_t> received;
     for (;;) {
         pollfd in{connection.get(), POLLIN, 0};

@@ -36,8 +36,10 @@ class Listener {
     std::uint16_t port() const { return port_; }
     int fd() const { return fd_.get(); }
 
-    // Accepts one connection and reads until the peer closes it.
-    std::optional<std::vector<std::uint8_t>> accept_and_read_all(int timeout_ms) const;
+    // Accepts one connection and reads until the peer closes it; a printer
+    // that talks back first sends `reply` and pauses `pause_ms`.
+    std::optional<std::vector<std::uint8_t>> accept_and_read_all(
+        int timeout_ms, const std::vector<std::uint8_t>& reply = {}, int pause_ms = 0) const;
 
   private:
     Fd fd_;

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -170,6 +171,63 @@ TEST(PrintEscposSerial, GivesUpOnAPortThatStopsTakingBytes) {
     EXPECT_GE(waited, std::chrono::milliseconds(4900));
     // The time-out counts from the last byte taken, and buffers drain in steps.
     EXPECT_LT(waited, std::chrono::milliseconds(11000));
+}
+
+TEST(PrintEscposSerial, GivesUpOnADeviceThatNeverTakesItsQueueAndReleasesThePort) {
+    auto pty = Pty::open();
+    ASSERT_TRUE(pty);
+    const std::vector<std::uint8_t> bytes{0x1b, 0x40, 'x', 0x0a};
+    auto received = std::async(std::launch::async, [&] { return pty->read(bytes.size()); });
+    // The driver keeps reporting bytes it could not hand to the device.
+    const auto stuck = [](int) { return 42; };
+    const auto started = Clock::now();
+    const Outcome outcome =
+        print_escpos_serial(pty->slave, std::nullopt, bytes, LineKind::serial, stuck);
+    const auto waited = Clock::now() - started;
+
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(*outcome.error, "printer at " + pty->slave + " did not accept the data in 10 s");
+    EXPECT_GE(waited, std::chrono::milliseconds(9900));
+    EXPECT_LT(waited, std::chrono::milliseconds(13000));
+    EXPECT_EQ(received.get(), bytes);
+    Fd again(::open(pty->slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_TRUE(again.valid());
+    EXPECT_EQ(::flock(again.get(), LOCK_EX | LOCK_NB), 0) << "the port is still held";
+}
+
+TEST(PrintEscposSerial, WritesALinePrinterDeviceWithoutLineSettings) {
+    char dir[] = "/tmp/tendora-lp-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    // A FIFO stands in for the device: it takes bytes but is no terminal.
+    const std::string device = std::string(dir) + "/lp0";
+    ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
+    Fd reader(::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(reader.valid());
+    const auto bytes = receipt_bytes();
+
+    const Outcome outcome = print_escpos_serial(device, std::nullopt, bytes,
+                                                LineKind::printer_device, terminal_output_queue);
+
+    EXPECT_FALSE(outcome.error) << *outcome.error;
+    std::vector<std::uint8_t> got(bytes.size() + 1);
+    const ssize_t n = ::read(reader.get(), got.data(), got.size());
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(got, bytes);
+    ::unlink(device.c_str());
+    ::rmdir(dir);
+}
+
+TEST(PrintEscposSerial, TellsLinePrinterDevicesFromSerialPorts) {
+    for (const auto& [path, expected] : std::vector<std::pair<std::string, bool>>{
+             {"/dev/usb/lp0", true},
+             {"/dev/usb/lp12", true},
+             {"/dev/usb/lp", false},
+             {"/dev/usb/lp0x", false},
+             {"/dev/usb/lp0/../../ttyS0", false},
+             {"/dev/ttyUSB0", false},
+             {"/dev/lp0", false},
+         })
+        EXPECT_EQ(is_line_printer_device(path), expected) << path;
 }
 
 }  // namespace

@@ -109,13 +109,23 @@ TEST(PrintEscpos, GivesUpOnAPrinterThatStopsReading) {
     EXPECT_LT(waited, std::chrono::milliseconds(11000));
 }
 
-TEST(PrintEscposSpooler, AlwaysAnswersTheFixedError) {
-    for (const auto& [name, bytes] : {std::pair<std::string, std::vector<std::uint8_t>>{"", {}},
-                                      {"Receipt Printer", {0x1b, 0x40, 0x0a}}}) {
-        const Outcome outcome = print_escpos_spooler(name, bytes);
-        ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(*outcome.error, "USB spooler printing is only supported on Windows");
-    }
+TEST(PrintEscpos, PrintsInFullToAPrinterThatAnswersWithStatusBytes) {
+    auto listener = Listener::open("127.0.0.1", 0);
+    ASSERT_TRUE(listener);
+    // More than the socket buffers hold, so the tail is still queued when the
+    // printer is busy answering; a reset at close would discard it.
+    const auto bytes = every_byte_value(std::size_t{16} << 10);
+    auto received = std::async(std::launch::async, [&] {
+        return listener->accept_and_read_all(10000, std::vector<std::uint8_t>(64 << 10, 0x12), 300);
+    });
+
+    const Outcome outcome = print_escpos("127.0.0.1", listener->port(), bytes);
+
+    EXPECT_FALSE(outcome.error) << *outcome.error;
+    const auto got = received.get();
+    ASSERT_TRUE(got) << "the connection was reset";
+    EXPECT_EQ(got->size(), bytes.size());
+    EXPECT_EQ(*got, bytes);
 }
 
 }  // namespace
