@@ -98,12 +98,8 @@ function UserCard({ replace }: { replace: boolean }) {
   const avatar = person?.avatar?.url;
   const name = fullName(person);
   return (
-    <Link
-      className="st-card"
-      to="/settings/myaccount"
-      replace={replace}
-      aria-label={`My Account: ${name || 'you'}`}
-    >
+    <Link className="st-card" to="/settings/myaccount" replace={replace}>
+      <span className="td-visually-hidden">My Account: </span>
       <span className="st-avatar" data-round="true" aria-hidden="true">
         {avatar ? <img src={avatar} alt="" /> : userInitial(person)}
       </span>

@@ -13,7 +13,7 @@ const SELECTED_TEXT = '#2E5E12';
 
 function css(): string {
   return `
-.st-view{position:fixed;inset:0;z-index:40;display:flex;background:${colors.background};font-family:${fontFamily};color:${colors.text};animation:st-fade-in .2s ease both;}
+.st-view{position:fixed;inset:0;z-index:40;display:flex;background:${colors.background};font-family:${fontFamily};color:${colors.text};animation:st-fade-in .2s ease backwards;}
 .st-view[data-leaving='true']{animation:st-fade-out .28s ease both;}
 @keyframes st-fade-in{from{opacity:0}to{opacity:1}}
 @keyframes st-fade-out{from{opacity:1}to{opacity:0}}
