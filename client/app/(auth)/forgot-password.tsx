@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
-import { backInApp } from '@/app/lib/backInApp';
+import { backInApp } from '@/components/shell/backInApp';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { EmailField } from '@/components/auth/fields';
 import { useAuthRequest } from '@/components/auth/hooks';

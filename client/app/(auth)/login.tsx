@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
-import { backInApp, hasInAppHistory } from '@/app/lib/backInApp';
+import { backInApp, hasInAppHistory } from '@/components/shell/backInApp';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { CodeStep, EmailField } from '@/components/auth/fields';
 import { useAuthRequest, useCountdown } from '@/components/auth/hooks';

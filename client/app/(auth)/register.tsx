@@ -1,6 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
-import { backInApp } from '@/app/lib/backInApp';
+import { backInApp } from '@/components/shell/backInApp';
 import { useAfterSignInStore } from '@/components/auth/afterSignIn';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { CountryPicker } from '@/components/auth/CountryPicker';

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router-dom';
-import { backInApp } from '@/app/lib/backInApp';
+import { backInApp } from '@/components/shell/backInApp';
 import { AuthFrame } from '@/components/auth/AuthFrame';
 import { useAuthRequest } from '@/components/auth/hooks';
 import { confirmationError, resetCodeError, resetPasswordError } from '@/components/auth/lib/validators';

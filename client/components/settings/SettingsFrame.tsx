@@ -6,6 +6,7 @@ import { Link, Navigate, useLocation, useNavigate } from 'react-router-dom';
 import { authAPI, staffSessionSchema } from '../../services/api/auth';
 import { useAuthStore } from '../../stores/auth';
 import { useResponsive } from '../../stores/responsive';
+import { backInApp } from '../shell/backInApp';
 import { Icon } from '../shell/icons';
 import { useLogoutFlow } from '../shell/StoreMenu';
 import { fullName, signedInPerson, storeInitial, storeTitle, userInitial } from '../shell/account';
@@ -69,11 +70,6 @@ export function useMay() {
 const isIndexPath = (pathname: string) => /^\/settings\/?$/.test(pathname);
 
 /** React Router keeps the position in the history; 0 means this tab opened here. */
-function hasHistory(): boolean {
-  const state: unknown = window.history.state;
-  return typeof state === 'object' && state !== null && Number((state as { idx?: number }).idx) > 0;
-}
-
 function StoreCard() {
   const seller = useAuthStore((s) => s.seller);
   const logo = seller?.logo?.url;
@@ -180,8 +176,7 @@ function DesktopView({ pathname, children }: { pathname: string; children: React
     if (leaving) return;
     setLeaving(true);
     timer.current = window.setTimeout(() => {
-      if (hasHistory()) navigate(-1);
-      else navigate('/', { replace: true });
+      backInApp(navigate, '/');
     }, EXIT_MS);
   };
 
@@ -199,9 +194,9 @@ function DesktopView({ pathname, children }: { pathname: string; children: React
             <Icon name="close" size={20} />
           </IconButton>
         </header>
-        <main className="st-main-body">
+        <div className="st-main-body">
           <Guarded pathname={pathname}>{children}</Guarded>
-        </main>
+        </div>
       </div>
     </div>
   );
@@ -213,17 +208,14 @@ function PushedScreen({ pathname, children }: { pathname: string; children: Reac
   return (
     <div className="st-pushed">
       <header className="st-main-head">
-        <IconButton
-          label="Back"
-          onClick={() => (hasHistory() ? navigate(-1) : navigate('/settings', { replace: true }))}
-        >
+        <IconButton label="Back" onClick={() => backInApp(navigate, '/settings')}>
           <span aria-hidden="true">←</span>
         </IconButton>
         {isNestedSettingsPath(pathname) ? null : <EntryTitle entry={entry} />}
       </header>
-      <main className="st-main-body">
+      <div className="st-main-body">
         <Guarded pathname={pathname}>{children}</Guarded>
-      </main>
+      </div>
     </div>
   );
 }

@@ -2,7 +2,7 @@
 // It reads only the local tables for products, customers and sales, so it sells with the network down.
 import { useCallback, useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useNavigate } from 'react-router-dom';
-import { backInApp } from '@/app/lib/backInApp';
+import { backInApp } from '@/components/shell/backInApp';
 import { KioskPinModal } from '../../../components/kiosk/KioskPinModal';
 import { useKioskPalette, useKioskTheme } from '../../../components/kiosk/useKioskTheme';
 import { fmtMoney, type FeeSeller } from '../../../services/money';
