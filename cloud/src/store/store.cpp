@@ -47,6 +47,8 @@ CREATE TABLE IF NOT EXISTS payments(order_id TEXT PRIMARY KEY, shop TEXT NOT NUL
   failure_reason TEXT NOT NULL DEFAULT '', mpesa_receipt TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS etims_queue(shop TEXT NOT NULL, order_id TEXT NOT NULL, due_ms INTEGER NOT NULL,
   PRIMARY KEY(shop, order_id)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS etims_queue_by_due ON etims_queue(due_ms);
+CREATE INDEX IF NOT EXISTS payments_by_due ON payments(status, due_ms);
 CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS kept_sessions(id TEXT PRIMARY KEY, account TEXT NOT NULL, version INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS visits(seq INTEGER PRIMARY KEY AUTOINCREMENT, shop TEXT NOT NULL, session_id TEXT NOT NULL,
