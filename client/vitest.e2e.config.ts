@@ -1,4 +1,3 @@
-import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 
 // Browser journeys: a real local cloud and Debian's Chromium per file.
@@ -11,7 +10,6 @@ export default defineConfig({
     expect: { poll: { timeout: 15_000, interval: 100 } },
     hookTimeout: 60_000,
     fileParallelism: true,
-    // Two browsers on a 2-core machine; up to four where there are cores for them.
-    maxWorkers: Math.min(4, Math.max(2, Math.floor(availableParallelism() / 3))),
+    maxWorkers: 2,
   },
 });

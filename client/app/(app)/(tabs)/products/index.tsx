@@ -63,8 +63,11 @@ export default function ProductsScreen() {
 
   const open = useCallback((id: string) => navigate(`/product/${id}`), [navigate]);
 
-  useBarcodeScanner(true, (code) => {
-    const match = findByCode(list.rows, code) ?? findByCode(local, code);
+  useBarcodeScanner(true, (code, whole) => {
+    const find = (c: string) => findByCode(list.rows, c) ?? findByCode(local, c);
+    // A key typed just before the burst is left out of the code; should that find nothing, the
+    // scanner itself may have paused after its first key.
+    const match = find(code) ?? (whole ? find(whole) : null);
     if (match) {
       playScanFeedback('success');
       open(match.product._id);
