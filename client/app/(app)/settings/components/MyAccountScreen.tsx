@@ -9,6 +9,7 @@ import { storageAPI } from '../../../../services/api/storage';
 import { LoginPhoneVerification } from '../../../../components/account/LoginPhoneVerification';
 import { Button } from '../../../../components/ui/Button';
 import { Dialog } from '../../../../components/ui/Dialog';
+import { FormDialog } from './FormDialog';
 import { PasswordField, TextField } from '../../../../components/ui/fields';
 import { toast } from '../../../../components/ui/toastStore';
 import { useAuthStore } from '../../../../stores/auth';
@@ -219,58 +220,42 @@ function ChangePasswordDialog({ onClose }: { onClose: () => void }) {
   };
 
   return (
-    <Dialog
-      open
-      onOpenChange={(o) => !o && !saving && onClose()}
+    <FormDialog
       title="Change password"
-      footer={
-        <>
-          <Button variant="secondary" onClick={onClose} disabled={saving}>
-            Cancel
-          </Button>
-          <Button onClick={() => void submit()} loading={saving}>
-            Update password
-          </Button>
-        </>
-      }
+      busy={saving}
+      onClose={onClose}
+      submitLabel="Update password"
+      onSubmit={() => void submit()}
     >
-      <form
-        className="st-form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void submit();
-        }}
-      >
-        <PasswordField
-          label="Current password"
-          placeholder="Enter current password"
-          value={current}
-          onChange={setCurrent}
-          autoComplete="current-password"
-          autoFocus
-        />
-        <PasswordField
-          label="New password"
-          placeholder="At least 8 characters"
-          value={next}
-          onChange={setNext}
-          autoComplete="new-password"
-        />
-        <PasswordField
-          label="Confirm new password"
-          placeholder="Re-enter new password"
-          value={confirmation}
-          onChange={setConfirmation}
-          autoComplete="new-password"
-        />
-        {error ? (
-          <p role="alert" style={{ margin: 0, color: '#B42318' }}>
-            {error}
-          </p>
-        ) : null}
-        <button type="submit" hidden />
-      </form>
-    </Dialog>
+      <PasswordField
+        label="Current password"
+        placeholder="Enter current password"
+        value={current}
+        onChange={setCurrent}
+        autoComplete="current-password"
+        autoFocus
+      />
+      <PasswordField
+        label="New password"
+        placeholder="At least 8 characters"
+        value={next}
+        onChange={setNext}
+        autoComplete="new-password"
+      />
+      <PasswordField
+        label="Confirm new password"
+        placeholder="Re-enter new password"
+        value={confirmation}
+        onChange={setConfirmation}
+        autoComplete="new-password"
+      />
+      {error ? (
+        <p role="alert" style={{ margin: 0, color: '#B42318' }}>
+          {error}
+        </p>
+      ) : null}
+      <button type="submit" hidden />
+    </FormDialog>
   );
 }
 
@@ -317,81 +302,58 @@ function ChangeEmailDialog({ onClose }: { onClose: () => void }) {
 
   const enter = step === 'enter';
   return (
-    <Dialog
-      open
-      onOpenChange={(o) => !o && !busy && onClose()}
+    <FormDialog
       title="Change login email"
       description={
         enter
           ? "We'll send a 6-digit code to your new email to confirm the change."
           : `Enter the 6-digit code we sent to ${address}`
       }
-      footer={
-        enter ? (
-          <>
-            <Button variant="secondary" onClick={onClose} disabled={busy}>
-              Cancel
-            </Button>
-            <Button onClick={() => void send()} loading={busy}>
-              Send code
-            </Button>
-          </>
-        ) : (
-          <>
-            <Button
-              variant="secondary"
-              disabled={busy}
-              onClick={() => {
+      busy={busy}
+      onClose={onClose}
+      submitLabel={enter ? 'Send code' : 'Verify & save'}
+      onSubmit={() => void (enter ? send() : verify())}
+      secondary={
+        enter
+          ? undefined
+          : {
+              label: 'Back',
+              onClick: () => {
                 setStep('enter');
                 setCode('');
                 setError('');
-              }}
-            >
-              Back
-            </Button>
-            <Button onClick={() => void verify()} loading={busy}>
-              Verify &amp; save
-            </Button>
-          </>
-        )
+              },
+            }
       }
     >
-      <form
-        className="st-form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void (enter ? send() : verify());
-        }}
-      >
-        {enter ? (
-          <TextField
-            label="New email"
-            type="email"
-            value={email}
-            onChange={setEmail}
-            autoComplete="email"
-            autoFocus
-          />
-        ) : (
-          <TextField
-            label="Verification code"
-            inputMode="numeric"
-            maxLength={8}
-            placeholder="123456"
-            value={code}
-            onChange={setCode}
-            autoComplete="one-time-code"
-            autoFocus
-          />
-        )}
-        {error ? (
-          <p role="alert" style={{ margin: 0, color: '#B42318' }}>
-            {error}
-          </p>
-        ) : null}
-        <button type="submit" hidden />
-      </form>
-    </Dialog>
+      {enter ? (
+        <TextField
+          label="New email"
+          type="email"
+          value={email}
+          onChange={setEmail}
+          autoComplete="email"
+          autoFocus
+        />
+      ) : (
+        <TextField
+          label="Verification code"
+          inputMode="numeric"
+          maxLength={8}
+          placeholder="123456"
+          value={code}
+          onChange={setCode}
+          autoComplete="one-time-code"
+          autoFocus
+        />
+      )}
+      {error ? (
+        <p role="alert" style={{ margin: 0, color: '#B42318' }}>
+          {error}
+        </p>
+      ) : null}
+      <button type="submit" hidden />
+    </FormDialog>
   );
 }
 

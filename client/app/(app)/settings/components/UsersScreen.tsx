@@ -11,6 +11,7 @@ import {
 } from '../../../../services/api/staff';
 import { Button } from '../../../../components/ui/Button';
 import { ConfirmDialog, Dialog } from '../../../../components/ui/Dialog';
+import { FormDialog } from './FormDialog';
 import { EmptyState, ErrorState } from '../../../../components/ui/display';
 import { TextField } from '../../../../components/ui/fields';
 import { Spinner } from '../../../../components/ui/Spinner';
@@ -157,41 +158,25 @@ function InviteDialog({ onClose, onSent }: { onClose: () => void; onSent: () => 
     );
 
   return (
-    <Dialog
-      open
-      onOpenChange={(o) => !o && !sending && onClose()}
+    <FormDialog
       title="Invite staff member"
-      footer={
-        <>
-          <Button variant="secondary" onClick={onClose} disabled={sending}>
-            Cancel
-          </Button>
-          <Button onClick={() => void send()} loading={sending}>
-            Send invite
-          </Button>
-        </>
-      }
+      busy={sending}
+      onClose={onClose}
+      submitLabel="Send invite"
+      onSubmit={() => void send()}
     >
-      <form
-        className="st-form"
-        onSubmit={(e) => {
-          e.preventDefault();
-          void send();
-        }}
-      >
-        <TextField
-          label="Email address"
-          type="email"
-          autoComplete="off"
-          placeholder="staff@example.com"
-          value={email}
-          onChange={setEmail}
-          error={error || undefined}
-          autoFocus
-        />
-        <AccessEditor access={access} onChange={setAccess} disabled={sending} />
-      </form>
-    </Dialog>
+      <TextField
+        label="Email address"
+        type="email"
+        autoComplete="off"
+        placeholder="staff@example.com"
+        value={email}
+        onChange={setEmail}
+        error={error || undefined}
+        autoFocus
+      />
+      <AccessEditor access={access} onChange={setAccess} disabled={sending} />
+    </FormDialog>
   );
 }
 
