@@ -4,7 +4,7 @@ import { createMemoryRouter, RouterProvider } from 'react-router-dom';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AppShell } from './AppShell';
 
-vi.mock('../../services/notifications/poller', () => ({ useNotificationsPoller: () => undefined }));
+vi.mock('../../stores/notificationsPoller', () => ({ useNotificationsPoller: () => undefined }));
 
 let mounts = 0;
 function Draft() {

@@ -3,7 +3,7 @@
 // shortcut and the router guard that keeps a dirty form from being left.
 import { useEffect, useState, type ReactNode } from 'react';
 import { useBlocker, useLocation } from 'react-router-dom';
-import { useNotificationsPoller } from '../../services/notifications/poller';
+import { useNotificationsPoller } from '../../stores/notificationsPoller';
 import { useResponsive } from '../../stores/responsive';
 import { useUnsavedChangesStore } from '../../stores/unsavedChanges';
 import { Toaster } from '../ui/Toaster';
