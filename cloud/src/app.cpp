@@ -291,6 +291,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_customer_routes(*app);
   add_order_routes(*app);
   add_notification_routes(*app);
+  add_ivra_routes(*app);
   add_accounting_routes(*app);
   add_resource_routes(*app);
   add_transfer_routes(*app);
