@@ -146,7 +146,10 @@ IvraIntent order(const std::string& original, const std::string& t) {
       skip = 1;
     }
     std::string words;
-    for (size_t i = skip; i < ws.size(); ++i) words += (words.empty() ? "" : " ") + ws[i];
+    for (size_t i = skip; i < ws.size(); ++i) {
+      if (!words.empty()) words += ' ';
+      words += ws[i];
+    }
     if (words.empty()) continue;
     wish.words = words;
     in.items.push_back(wish);
@@ -239,9 +242,12 @@ std::optional<std::string> best_match(const std::string& words, const std::vecto
 
 std::string ksh(double amount) {
   const int64_t cents = std::llround(amount * 100);
-  std::string whole = std::to_string(std::llabs(cents) / 100);
-  for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<size_t>(i), ",");
-  std::string out = std::string(cents < 0 ? "-" : "") + "Ksh " + whole;
+  const std::string digits = std::to_string(std::llabs(cents) / 100);
+  std::string out = cents < 0 ? "-Ksh " : "Ksh ";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
   if (cents % 100 != 0) {
     char frac[4];
     std::snprintf(frac, sizeof frac, ".%02lld", static_cast<long long>(std::llabs(cents) % 100));
