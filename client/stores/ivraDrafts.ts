@@ -11,6 +11,7 @@ import {
   type IvraDraftEntry,
   type IvraDraftKind,
 } from '../services/ivra/drafts';
+import { provideExpenseDraftStore } from '../services/finance/drafts';
 import { mintObjectIdHex } from '../services/sync/ids';
 
 export interface IvraDraftState<T> {
@@ -63,3 +64,9 @@ export function clearIvraDrafts(): void {
   useIvraDraftStore.getState().clear();
   useIvraOrderDraftStore.getState().clear();
 }
+
+// The expense form reads the assistant's drafts through this door.
+provideExpenseDraftStore({
+  read: async (id) => useIvraDraftStore.getState().peek(id),
+  discard: (id) => useIvraDraftStore.getState().discard(id),
+});

@@ -98,13 +98,6 @@ export function validateIvraOrderDraft(value: unknown): IvraOrderAction {
   return parsed;
 }
 
-/** Cents as whole shillings, ".", and two digits: 120050 → "1200.50". */
-export function ivraDraftAmount(cents: number): string {
-  const whole = Math.trunc(cents / 100);
-  const rest = Math.abs(cents % 100);
-  return `${whole}.${String(rest).padStart(2, '0')}`;
-}
-
 export const IVRA_EXPENSE_DRAFTS: IvraDraftKind<IvraExpenseAction> = {
   validate: validateIvraExpenseDraft,
   ttlMs: 900_000,
