@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 json error_body(const Error& e) {
   json body = {{"error", e.message}, {"message", e.message}, {"error_code", e.code}, {"code", e.code}};
   if (!e.existing_id.empty()) body["existing_id"] = e.existing_id;
+  if (!e.reason.empty()) body["reason"] = e.reason;
   return body;
 }
 

@@ -1,4 +1,7 @@
 // The assistant's conversations: per-user, answered once per request id, drafts in the client's shape.
+#include <atomic>
+#include <mutex>
+
 #include "http_fixture.hpp"
 
 namespace tendora::test {
@@ -74,6 +77,102 @@ TEST_F(IvraTest, KeepsEachUsersConversationsToThemselves) {
   EXPECT_EQ(call("DELETE", base + "/" + id, nullptr, staff).status, 404);
   EXPECT_EQ(call("DELETE", base + "/" + id, nullptr, owner).status, 200);
   EXPECT_EQ(call("GET", base + "/" + id, nullptr, owner).status, 404);
+}
+
+}  // namespace
+}  // namespace tendora::test
+
+namespace tendora::test {
+namespace {
+
+// A loopback model server that answers what each test asks of it.
+class IvraProviderTest : public IvraTest {
+ protected:
+  void configure(Config& c) override {
+    fake_.Post("/v1/chat/completions", [this](const httplib::Request&, httplib::Response& res) {
+      std::function<void(httplib::Response&)> f;
+      {
+        std::lock_guard lock(mutex_);
+        f = reply_;
+      }
+      if (f) f(res);
+    });
+    fake_port_ = fake_.bind_to_any_port("127.0.0.1");
+    fake_thread_ = std::thread([this] { fake_.listen_after_bind(); });
+    c.assistant_url = "http://127.0.0.1:" + std::to_string(fake_port_) + "/v1/chat/completions";
+    c.assistant_timeout_ms = 400;
+  }
+  void TearDown() override {
+    fake_.stop();
+    if (fake_thread_.joinable()) fake_thread_.join();
+    IvraTest::TearDown();
+  }
+  void answer(std::function<void(httplib::Response&)> f) {
+    std::lock_guard lock(mutex_);
+    reply_ = std::move(f);
+  }
+  static std::string chat(const json& reply) {
+    return json{{"choices", json::array({{{"message", {{"role", "assistant"}, {"content", reply.dump()}}}}})}}.dump();
+  }
+  httplib::Server fake_;
+  std::mutex mutex_;
+  std::function<void(httplib::Response&)> reply_;
+  std::thread fake_thread_;
+  int fake_port_ = 0;
+};
+
+TEST_F(IvraProviderTest, CutsTheModelsReplyToTheContractBeforeStoringIt) {
+  const json expense = {{"type", "expense_draft"}, {"amount_cents", 30000}, {"currency", "KES"}};
+  json actions =
+      json::array({json{{"type", "expense_draft"}, {"amount_cents", 1}, {"currency", "KES"}, {"pay_now", true}}});
+  for (int i = 0; i < 6; ++i) actions.push_back(expense);
+  answer([&](httplib::Response& res) {
+    res.set_content(chat({{"content", "Done"},
+                          {"sources", json::array({{{"label", "Expenses"}, {"path", "/finance/expenses"}}})},
+                          {"actions", actions}}),
+                    "application/json");
+  });
+  const std::string owner = demo_owner_token();
+  auto r = ask(owner, conversation(owner), "Add an expense of KES 300", "request-fake-1");
+  ASSERT_EQ(r.status, 200) << r.text;
+  EXPECT_EQ(r.body["message"]["content"], "Done");
+  EXPECT_EQ(r.body["message"]["actions"].size(), 5u);
+  EXPECT_EQ(r.body["message"]["actions"][0], expense);
+}
+
+TEST_F(IvraProviderTest, NamesEachFailureOfTheModelServerWithTheClientsCodes) {
+  std::atomic<int> status = 200;
+  std::atomic<bool> slow = false;
+  answer([&](httplib::Response& res) {
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    res.status = status;
+    res.set_content(status == 200 ? chat({{"no_content", true}}) : "{}", "application/json");
+  });
+  const std::string owner = demo_owner_token();
+  const std::string id = conversation(owner);
+  struct Case {
+    int status;
+    bool slow;
+    int want;
+    const char* code;
+  };
+  int n = 0;
+  for (const Case& c : std::initializer_list<Case>{{401, false, 503, "ivra_disabled"},
+                                                   {403, false, 503, "ivra_disabled"},
+                                                   {404, false, 503, "ivra_disabled"},
+                                                   {429, false, 429, "rate_limited"},
+                                                   {500, false, 503, "provider_unavailable"},
+                                                   {200, false, 503, "provider_unavailable"},
+                                                   {200, true, 504, "provider_timeout"}}) {
+    status = c.status;
+    slow = c.slow;
+    auto r = ask(owner, id, "How much did I sell today?", "request-fail-" + std::to_string(++n));
+    EXPECT_EQ(r.status, c.want) << c.status;
+    EXPECT_EQ(r.body["code"], c.code) << c.status;
+    if (std::string(c.code) == "ivra_disabled") EXPECT_EQ(r.body["reason"], "provider_config_invalid");
+  }
+  // Nothing of a failed turn is kept: the thread is still empty.
+  EXPECT_TRUE(call("GET", base + "/" + id, nullptr, owner).body["messages"].empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/ivra_intents.hpp"
+#include "routes/ivra_provider.hpp"
 #include "routes/records.hpp"
 
 namespace tendora {
@@ -266,10 +267,7 @@ IvraReply help(bool swahili) {
   return r;
 }
 
-}  // namespace
-
-Result<IvraReply> ivra_reply(const Ctx& c, Db& db, const std::string& message, const json& /*page*/) {
-  const IvraIntent in = parse_ivra_intent(message, shop_date(now_ms()));
+IvraReply built_in(const Ctx& c, Db& db, const IvraIntent& in) {
   switch (in.kind) {
     case IvraIntentKind::Expense:
       return expense(in);
@@ -295,6 +293,20 @@ Result<IvraReply> ivra_reply(const Ctx& c, Db& db, const std::string& message, c
       break;
   }
   return help(in.swahili);
+}
+
+}  // namespace
+
+Result<IvraReply> ivra_reply(const Ctx& c, Db& db, const std::string& message, const json& page) {
+  const IvraIntent in = parse_ivra_intent(message, shop_date(now_ms()));
+  IvraReply own = built_in(c, db, in);
+  if (c.app.config.assistant_url.empty()) return own;
+  // The model server words the answer from what the built-in reader found; its reply is cut to
+  // the contract before anything is stored.
+  std::string facts = own.content;
+  for (const auto& a : own.actions) facts += "\nProposed: " + a.dump();
+  TRY(checked, ask_ivra_provider(c.app.config, message, text_of(page, "title"), facts));
+  return IvraReply{checked.content, checked.sources, checked.actions};
 }
 
 }  // namespace tendora
