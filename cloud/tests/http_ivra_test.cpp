@@ -169,7 +169,9 @@ TEST_F(IvraProviderTest, NamesEachFailureOfTheModelServerWithTheClientsCodes) {
     auto r = ask(owner, id, "How much did I sell today?", "request-fail-" + std::to_string(++n));
     EXPECT_EQ(r.status, c.want) << c.status;
     EXPECT_EQ(r.body["code"], c.code) << c.status;
-    if (std::string(c.code) == "ivra_disabled") EXPECT_EQ(r.body["reason"], "provider_config_invalid");
+    if (std::string(c.code) == "ivra_disabled") {
+      EXPECT_EQ(r.body["reason"], "provider_config_invalid");
+    }
   }
   // Nothing of a failed turn is kept: the thread is still empty.
   EXPECT_TRUE(call("GET", base + "/" + id, nullptr, owner).body["messages"].empty());

@@ -12,8 +12,10 @@ namespace {
 using nlohmann::json;
 
 bool only_keys(const json& o, std::initializer_list<const char*> keys) {
-  for (const auto& [k, v] : o.items())
-    if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return k == key; })) return false;
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const std::string& name = it.key();
+    if (std::none_of(keys.begin(), keys.end(), [&name](const char* key) { return name == key; })) return false;
+  }
   return true;
 }
 
