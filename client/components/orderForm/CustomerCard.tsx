@@ -74,7 +74,7 @@ export function CustomerCard({
               <TextField
                 label="PHONE"
                 type="tel"
-                prefix={chosen?.dial}
+                prefix={c.phone.trim().startsWith('+') ? undefined : chosen?.dial}
                 value={c.phone}
                 onChange={(phone) => setCustomer({ phone })}
               />

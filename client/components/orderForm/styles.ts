@@ -16,6 +16,7 @@ export function ensureOrderFormStyles(): void {
 .of-cols{display:grid;grid-template-columns:minmax(0,2fr) minmax(0,1fr);gap:${s(4)};align-items:start;}
 .of-col{display:flex;flex-direction:column;gap:${s(4)};min-width:0;}
 @media (max-width:900px){.of-cols{grid-template-columns:minmax(0,1fr);}}
+@media (max-width:600px){.of-line-controls{grid-column:1 / 4;}.of-pair{grid-template-columns:minmax(0,1fr);}}
 .of-tools{display:flex;gap:${s(2)};flex-wrap:wrap;align-items:center;}
 .of-scan{display:flex;gap:${s(2)};margin-top:${s(3)};}
 .of-scan .td-field{flex:1;}
@@ -42,7 +43,7 @@ export function ensureOrderFormStyles(): void {
 .of-fields{display:flex;flex-direction:column;gap:${s(3)};}
 .of-pair{display:grid;grid-template-columns:minmax(0,1fr) minmax(0,1fr);gap:${s(3)};}
 .of-section-label{margin:${s(2)} 0 0;font-size:${fs(1)};font-weight:${fontWeights.bold};letter-spacing:.06em;color:${colors.textSubdued};}
-.of-phone{display:grid;grid-template-columns:130px minmax(0,1fr);gap:${s(2)};align-items:end;}
+.of-phone{display:grid;grid-template-columns:minmax(0,1fr) minmax(0,1.4fr);gap:${s(2)};align-items:end;}
 .of-native-select{height:40px;border:1px solid ${colors.border};border-radius:${px(radii.sm)};padding:0 ${s(2)};font:inherit;background:${colors.surface};color:${colors.text};width:100%;}
 .of-chips{display:flex;gap:${s(2)};flex-wrap:wrap;}
 .of-chip{display:inline-flex;align-items:center;gap:${s(1)};border-radius:${px(radii.full)};background:${colors.background};border:1px solid ${colors.border};padding:0 0 0 ${s(3)};font-size:${fs(2)};}
