@@ -54,7 +54,6 @@ export function CustomItemDialog({
           placeholder="e.g. Custom engraving"
           value={item.name}
           onChange={(name) => setItem((s) => ({ ...s, name }))}
-          autoFocus
         />
         <div className="of-pair">
           <TextField

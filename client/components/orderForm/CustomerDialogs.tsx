@@ -43,7 +43,6 @@ function SelectBody({
         placeholder="Search customers..."
         value={text}
         onChange={setText}
-        autoFocus
       />
       {rows.length === 0 ? (
         <p className="of-pick-note" role="status">
@@ -167,7 +166,7 @@ export function NewCustomerDialog({
     >
       <div className="of-fields">
         <div className="of-pair">
-          <TextField label="First name" value={f.first} onChange={set('first')} autoFocus />
+          <TextField label="First name" value={f.first} onChange={set('first')} />
           <TextField label="Last name" value={f.last} onChange={set('last')} />
         </div>
         <TextField label="Email" type="email" value={f.email} onChange={set('email')} />

@@ -50,7 +50,6 @@ function PickerBody({ preset, ask, onPick }: Omit<ProductPickerProps, 'open' | '
         placeholder="Search products..."
         value={text}
         onChange={setText}
-        autoFocus
       />
       <p className="of-pick-note">Tap a product to choose options</p>
       {rows.length === 0 ? (
