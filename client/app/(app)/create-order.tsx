@@ -52,7 +52,7 @@ import {
 } from '../../services/orderForm/prefill';
 import { TEXT } from '../../services/orderForm/submit';
 import type { Product } from '../../services/records';
-import { CameraScannerModal, type ScanFeedback } from '../../services/scanner/CameraScannerModal';
+import { CameraScannerModal, type ScanFeedback } from '../../components/scanner/CameraScannerModal';
 import { playScanFeedback, preloadScanSounds } from '../../services/scanner/sounds';
 import { useAuthStore } from '../../stores/auth';
 import { useTillLocation } from '../../stores/till';
