@@ -128,7 +128,7 @@ describe('creating orders in the back office', () => {
     expect(order?.items?.[1]?.product_id).toMatch(/^custom_\d+$/);
   });
 
-  it('saves a draft with a percentage discount and reopens it with the same total', async () => {
+  it('saves a draft with a percentage discount, reopens it with the same total and completes it once', async () => {
     const tb = await shop.open({ viewport: { width: 390, height: 844 } });
     const { page } = tb;
     await page.goto(`${shop.cloud.url}/create-order`);
@@ -169,6 +169,14 @@ describe('creating orders in the back office', () => {
       .getByText(new Intl.NumberFormat('en-KE', { style: 'currency', currency: 'KES' }).format(expected))
       .first()
       .waitFor();
+
+    // Completed as a paid order, the draft leaves the drafts list, so it cannot be completed twice.
+    await page.getByRole('button', { name: 'Mark as paid' }).click();
+    await page
+      .getByText(/^Order TND-\d+ created & marked as paid$/)
+      .first()
+      .waitFor();
+    await expect.poll(async () => (await allWithNote(note)).map((o) => o.status)).toEqual(['pending']);
   });
 
   it('records a sale on the device when the answer is lost, and the service keeps it once', async () => {
