@@ -15,6 +15,7 @@ import {
   type HeldCreate,
   type SubmitDeps,
 } from '../../services/orderForm/submit';
+import { localHeldCreate } from '../../services/orderForm/heldStorage';
 import type { ProvisionalReceipt } from '../../services/orderForm/payload';
 import type { PrintSeller } from '../../services/printer';
 import { printHTML } from '../../services/printer';
@@ -27,6 +28,8 @@ const deps: SubmitDeps = {
   sendInvoice: (id) => orderAPI.sendInvoice(id),
   createOfflineOrder,
 };
+
+const heldStore = localHeldCreate(typeof localStorage === 'undefined' ? null : localStorage);
 
 function notice(title: string, description?: string, tone: 'critical' | 'success' | 'warning' = 'critical') {
   toast(title, { ...(description ? { description } : {}), tone, duration: 4000 });
@@ -62,14 +65,23 @@ export function useOrderSubmit(
   onCreated: (draftId: string | null) => void,
   onSavedOffline: () => void,
 ): OrderSubmit {
+  const sellerId = seller?._id ?? '';
   const [busy, setBusy] = useState(false);
-  const [held, setHeld] = useState<HeldCreate | null>(null);
+  // A create left unanswered before a reload is still this shop's to confirm.
+  const [held, setHeldState] = useState<HeldCreate | null>(() =>
+    sellerId ? heldStore.load(sellerId) : null,
+  );
+  const setHeld = (next: HeldCreate | null) => {
+    setHeldState(next);
+    if (next) heldStore.save(sellerId, next);
+    else heldStore.clear();
+  };
   const [asking, setAsking] = useState(false);
   const [draftSaved, setDraftSaved] = useState(false);
 
   async function offline(from: HeldCreate | null) {
     setBusy(true);
-    const out = await saveOnDevice(form, seller?._id ?? '', deps, from);
+    const out = await saveOnDevice(form, sellerId, deps, from);
     setBusy(false);
     if (out.kind === 'failed') {
       notice(TEXT.error, out.message);
@@ -83,6 +95,8 @@ export function useOrderSubmit(
 
   async function send(req: HeldCreate) {
     setBusy(true);
+    // Kept before it is sent: a reload while it is on its way must not forget its key.
+    heldStore.save(sellerId, req);
     const out = await sendCreate(req, deps);
     setBusy(false);
     if (out.kind === 'created') {
@@ -92,6 +106,8 @@ export function useOrderSubmit(
       return;
     }
     if (out.kind === 'failed') {
+      // Refused: the service recorded nothing, so the key has nothing left to confirm.
+      setHeld(null);
       notice(TEXT.error, out.message);
       return;
     }

@@ -218,6 +218,41 @@ describe('creating orders in the back office', () => {
     expect(kept[0]?.total).toBe(1200);
   });
 
+  it('keeps an unanswered invoice order through a reload and confirms it on its key, recorded once', async () => {
+    const tb = await shop.open();
+    const { page } = tb;
+    await page.goto(`${shop.cloud.url}/create-order`);
+    await addCustomItem(page, 'Catering deposit', '5000', '1');
+    await page.getByRole('button', { name: 'Select customer' }).click();
+    await page
+      .getByRole('dialog', { name: 'Select customer' })
+      .getByRole('button', { name: '+ Create new customer' })
+      .click();
+    const fresh = page.getByRole('dialog', { name: 'New customer' });
+    await fresh.getByRole('textbox', { name: 'First name' }).fill('Halima');
+    await fresh.getByRole('textbox', { name: 'Email' }).fill('halima@mail.demo');
+    await fresh.getByRole('button', { name: 'Save customer' }).click();
+    const note = `e2e held ${Date.now()}`;
+    await addNote(page, note);
+    await page.route('**/api/v1/orders/seller', async (route) => {
+      await route.fetch();
+      await route.abort('connectionreset');
+    });
+    await page.getByRole('button', { name: 'Send invoice' }).click();
+    await page.getByText(/Try again to send the same order; it will not be recorded twice\./).waitFor();
+    await page.unroute('**/api/v1/orders/seller');
+
+    await page.reload();
+    await page.getByText(/Try again to send the same order/).waitFor();
+    await page.getByRole('button', { name: 'Try again' }).click();
+    await page
+      .getByText(/^Order TND-\d+ created — invoice sent$/)
+      .first()
+      .waitFor();
+    const kept = await allWithNote(note);
+    expect(kept.map((o) => o.payment?.status)).toEqual(['pending']);
+  });
+
   it('refuses a business sale with a KRA PIN while offline, with its reason', async () => {
     const tb = await shop.open();
     const { page } = tb;
