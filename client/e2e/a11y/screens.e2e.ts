@@ -78,6 +78,7 @@ describe('accessibility of each screen against the demo shop', () => {
         '/orders',
         `/order/${order}`,
         '/drafts',
+        `/create-order?customer_id=${customer}`,
         '/abandoned-checkouts',
         '/archived-orders',
         '/customers',
