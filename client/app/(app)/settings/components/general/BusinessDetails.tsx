@@ -150,7 +150,7 @@ function EditBusinessDialog({ onClose }: { onClose: () => void }) {
     >
       <LogoPicker label="Square logo" choice={logo} onChange={setLogo} disabled={saving} />
       <LogoPicker label="Horizontal logo" wide choice={banner} onChange={setBanner} disabled={saving} />
-      <TextField label="Store name" placeholder="Your store name" value={name} onChange={setName} autoFocus />
+      <TextField label="Store name" placeholder="Your store name" value={name} onChange={setName} />
       <TextField label="Business email" type="email" value={email} onChange={setEmail} autoComplete="email" />
       <TextField label="Phone" type="tel" value={phone} onChange={setPhone} autoComplete="tel" />
       <div className="td-field">

@@ -141,14 +141,7 @@ function ContactDialog({ onClose }: { onClose: () => void }) {
       submitDisabled={!email.trim()}
       onSubmit={() => void (address !== current.trim().toLowerCase() ? sendCode() : savePhoneOnly())}
     >
-      <TextField
-        label="Email"
-        type="email"
-        value={email}
-        onChange={setEmail}
-        autoComplete="email"
-        autoFocus
-      />
+      <TextField label="Email" type="email" value={email} onChange={setEmail} autoComplete="email" />
       <TextField label="Phone" type="tel" value={phone} onChange={setPhone} autoComplete="tel" />
       {error ? (
         <p role="alert" style={{ margin: 0, color: '#B42318' }}>

@@ -55,7 +55,7 @@ function SocialDialog({ onClose }: { onClose: () => void }) {
       submitLabel="Save"
       onSubmit={() => void save()}
     >
-      <TextField label="Tagline" value={tagline} onChange={setTagline} autoFocus />
+      <TextField label="Tagline" value={tagline} onChange={setTagline} />
       {KEYS.map((k) => (
         <TextField
           key={k}

@@ -41,7 +41,6 @@ export function ChoiceList({
             type="button"
             className="st-row"
             aria-pressed={c.value === current}
-            autoFocus={c.value === current}
             onClick={() => onChoose(c.value)}
           >
             <span className="st-row-text">

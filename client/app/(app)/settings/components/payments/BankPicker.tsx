@@ -39,7 +39,6 @@ export function BankPicker({
             placeholder="Search banks"
             value={search}
             onChange={setSearch}
-            autoFocus
           />
           {!banks ? <Spinner label="Loading banks" /> : null}
           {banks && found.length === 0 ? (

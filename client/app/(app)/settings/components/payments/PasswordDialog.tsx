@@ -44,7 +44,6 @@ export function PasswordDialog({
         value={password}
         onChange={setPassword}
         autoComplete="current-password"
-        autoFocus
         error={error || undefined}
       />
       <button type="submit" hidden />
