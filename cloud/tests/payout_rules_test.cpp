@@ -54,6 +54,10 @@ TEST(PayoutRules, StoredAccountsAreNormalisedAndOnlyDirectOnesSettleInstantly) {
   EXPECT_EQ((*phone)["mpesa_phone"], "254712345678");
   EXPECT_EQ((*phone)["mpesa_type"], "personal_pochi");
   EXPECT_TRUE(settles_instantly(*phone));
+  auto registered =
+      payout_account({{"payout_method", "mpesa"}, {"mpesa_type", "personal"}, {"mpesa_phone", "0712345678"}});
+  ASSERT_TRUE(registered.ok()) << "registration's name for a personal number";
+  EXPECT_EQ((*registered)["mpesa_type"], "personal_pochi");
 
   auto bank = payout_account({{"payout_method", "bank_transfer"},
                               {"bank_details",

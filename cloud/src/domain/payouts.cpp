@@ -90,7 +90,8 @@ Result<json> payout_account(const json& body) {
   const std::string method = text(body, "payout_method");
   if (method == "mpesa") {
     std::string type = text(body, "mpesa_type");
-    if (type.empty()) type = "personal_pochi";
+    // Registration names a personal number "personal".
+    if (type.empty() || type == "personal") type = "personal_pochi";
     if (!one_of(type, {"personal_pochi", "till", "paybill"})) return bad_request("Unknown M-Pesa account type");
     std::string number = trimmed(text(body, "mpesa_phone"));
     std::string reference;
