@@ -77,6 +77,8 @@ export function PaymentsScreen() {
 
   // A switch shows its new state at once; a refused save puts it back.
   const flip = async (change: Partial<PayoutSettingsView>, body: Record<string, unknown>) => {
+    // One switch save at a time; the switches stay enabled so the keyboard focus stays on them.
+    if (switching) return;
     const before = settings;
     setSettings({ ...settings, ...change });
     setSwitching(true);
@@ -173,7 +175,7 @@ export function PaymentsScreen() {
                 : "Buyers see clean prices. The payment gateway fee and Tendora's 1.5% platform fee are deducted from your settlement."
             }
             checked={settings.pass_fees_to_buyer}
-            disabled={!known || switching}
+            disabled={!known}
             onChange={(on) => void flip({ pass_fees_to_buyer: on }, { pass_fees_to_buyer: on })}
           />
         </Panel>
@@ -191,14 +193,14 @@ export function PaymentsScreen() {
             label="Cash on delivery"
             description="Accept cash payments upon delivery"
             checked={settings.manual_payments.cash_on_delivery}
-            disabled={!known || switching}
+            disabled={!known}
             onChange={(on) => manual('cash_on_delivery', on)}
           />
           <Switch
             label="Pay via WhatsApp"
             description="Let customers pay through WhatsApp"
             checked={settings.manual_payments.whatsapp}
-            disabled={!known || switching}
+            disabled={!known}
             onChange={(on) => manual('whatsapp', on)}
           />
         </Panel>
