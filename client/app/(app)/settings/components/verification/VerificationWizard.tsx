@@ -257,9 +257,11 @@ export function VerificationWizard({
                 key={slot.key}
                 type="button"
                 className="st-card"
-                disabled={uploading !== null}
+                // Not disabled, so the focus stays on the slot while its photo uploads.
+                aria-disabled={uploading !== null}
                 aria-label={`${slot.label}: ${photo ? 'Uploaded — tap to replace' : slot.hint}`}
                 onClick={() => {
+                  if (uploading) return;
                   pickingFor.current = slot.key;
                   picker.current?.click();
                 }}
