@@ -52,7 +52,10 @@ afterAll(async () => {
 describe('store settings against the local cloud', () => {
   it('renames the store and changes its currency; the shell and the till follow', async () => {
     await page.goto(`${rig.cloud.url}/settings/general`);
-    await page.getByRole('button', { name: /^Edit business details/ }).click();
+    await page
+      .getByRole('main')
+      .getByRole('button', { name: /^Mama Njeri Duka/ })
+      .click();
     const dialog = page.getByRole('dialog', { name: 'Edit business details' });
     await dialog.getByLabel('Store name').fill('Njeri Superstore');
     await dialog.getByRole('button', { name: 'Save' }).click();
@@ -60,7 +63,7 @@ describe('store settings against the local cloud', () => {
     const menu = page.getByRole('navigation', { name: 'Settings' });
     await expect.poll(() => menu.getByText('Njeri Superstore').count()).toBeGreaterThan(0);
 
-    await page.getByRole('button', { name: 'Store currency: KES (KSh)' }).click();
+    await page.getByRole('button', { name: /^Store currency.*KES \(KSh\)/ }).click();
     await page
       .getByRole('dialog', { name: 'Store currency' })
       .getByRole('button', { name: 'USD ($)' })
@@ -68,7 +71,7 @@ describe('store settings against the local cloud', () => {
     const ask = page.getByRole('alertdialog', { name: 'Change store currency?' });
     await ask.getByText(/re-labelled from KES \(KSh\) to USD \(\$\)/).waitFor();
     await ask.getByRole('button', { name: 'Change currency' }).click();
-    await page.getByRole('button', { name: 'Store currency: USD ($)' }).waitFor();
+    await page.getByRole('button', { name: /^Store currency.*USD \(\$\)/ }).waitFor();
     await shot('general-1280');
 
     const seller = (await rig.api('GET', '/sellers/me')).body as { store_name: string; currency: string };

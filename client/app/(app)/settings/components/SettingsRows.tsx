@@ -38,13 +38,11 @@ export interface RowProps {
   value?: ReactNode;
   leading?: ReactNode;
   onClick?: () => void;
-  /** A fuller accessible name than the visible title, when several rows share words. */
-  label?: string;
   disabled?: boolean;
 }
 
 /** One row of a list: a button when it opens something, else plain text. */
-export function Row({ title, sub, value, leading, onClick, label, disabled }: RowProps) {
+export function Row({ title, sub, value, leading, onClick, disabled }: RowProps) {
   const body = (
     <>
       {leading}
@@ -67,7 +65,7 @@ export function Row({ title, sub, value, leading, onClick, label, disabled }: Ro
       </div>
     );
   return (
-    <button type="button" className="st-row" onClick={onClick} aria-label={label} disabled={disabled}>
+    <button type="button" className="st-row" onClick={onClick} disabled={disabled}>
       {body}
     </button>
   );

@@ -49,7 +49,7 @@ function LogoPicker({
             variant="secondary"
             disabled={disabled}
             onClick={() => input.current?.click()}
-            aria-label={`Choose ${label.toLowerCase()}`}
+            aria-label={`${src ? 'Replace' : 'Choose image'} for ${label.toLowerCase()}`}
           >
             {src ? 'Replace' : 'Choose image'}
           </Button>
@@ -191,7 +191,6 @@ export function BusinessDetails() {
           }
           title={textOf(seller.store_name) || 'Store name'}
           sub={`${storeIdOf(seller)} · Kenya`}
-          label={`Edit business details: ${textOf(seller.store_name) || 'Store name'}`}
           onClick={() => setOpen(true)}
         />
       </Rows>

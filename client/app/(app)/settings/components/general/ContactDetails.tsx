@@ -167,7 +167,6 @@ export function ContactDetails() {
         <Row
           title="Email / Phone"
           sub={phone ? `${email} · ${phone}` : email}
-          label="Edit store contact details"
           onClick={() => setOpen(true)}
         />
       </Rows>

@@ -49,7 +49,7 @@ describe('store defaults', () => {
     fireEvent.click(row(/^Unit system/));
     fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Imperial system' }));
     await waitFor(() => expect(update).toHaveBeenCalledWith({ unit_system: 'imperial', weight_unit: 'lb' }));
-    await screen.findByRole('button', { name: 'Default weight unit: Pound (lb)' });
+    await screen.findByRole('button', { name: /^Default weight unit.*Pound \(lb\)/ });
   });
 
   it('asks nothing when the chosen currency is the current one, and saves it unchanged', async () => {
@@ -93,7 +93,7 @@ describe('contact details', () => {
   it('treats an e-mail that differs only in letter case as unchanged and saves only the phone', async () => {
     const send = vi.spyOn(sellerAPI, 'sendChangeEmailCode');
     render(<GeneralScreen />);
-    fireEvent.click(screen.getByRole('button', { name: 'Edit store contact details' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Email \/ Phone/ }));
     const dialog = screen.getByRole('dialog', { name: 'Store contact details' });
     fireEvent.change(within(dialog).getByLabelText('Email'), { target: { value: ' Owner@Duka.TEST ' } });
     fireEvent.change(within(dialog).getByLabelText('Phone'), { target: { value: ' 0722000111 ' } });
@@ -108,7 +108,7 @@ describe('contact details', () => {
       .spyOn(sellerAPI, 'verifyChangeEmail')
       .mockResolvedValue({ data: { seller: { ...SELLER, email: 'new@duka.test' } } } as unknown as Reply);
     render(<GeneralScreen />);
-    fireEvent.click(screen.getByRole('button', { name: 'Edit store contact details' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Email \/ Phone/ }));
     fireEvent.change(screen.getByLabelText('Email'), { target: { value: 'New@Duka.test' } });
     fireEvent.click(screen.getByRole('button', { name: 'Save' }));
     await waitFor(() => expect(send).toHaveBeenCalledWith({ new_email: 'new@duka.test' }));

@@ -87,7 +87,6 @@ export function SocialLinks() {
           title="Social Media"
           sub="Integrate social media assets across sales channels, themes and apps"
           value={set ? `${set} linked` : undefined}
-          label="Edit social media links"
           onClick={() => setOpen(true)}
         />
       </Rows>

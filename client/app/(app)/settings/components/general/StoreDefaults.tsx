@@ -97,26 +97,22 @@ export function StoreDefaults() {
           title="Store currency"
           sub="The currency your products are sold in."
           value={value('currency', labelOf(CURRENCIES, currency))}
-          label={`Store currency: ${labelOf(CURRENCIES, currency)}`}
           onClick={open('currency', 'Store currency', CURRENCIES)}
         />
         <Row
           title="Unit system"
           value={value('unit_system', labelOf(UNIT_SYSTEMS, system))}
-          label={`Unit system: ${labelOf(UNIT_SYSTEMS, system)}`}
           onClick={open('unit_system', 'Unit system', UNIT_SYSTEMS)}
         />
         <Row
           title="Default weight unit"
           value={value('weight_unit', labelOf(units, weight))}
-          label={`Default weight unit: ${labelOf(units, weight)}`}
           onClick={open('weight_unit', 'Default weight unit', units)}
         />
         <Row
           title="Time zone"
           sub="Used to calculate order processing times and analytics."
           value={value('timezone', labelOf(TIME_ZONES, zone))}
-          label={`Time zone: ${labelOf(TIME_ZONES, zone)}`}
           onClick={open('timezone', 'Time zone', TIME_ZONES)}
         />
       </Rows>

@@ -259,7 +259,6 @@ export function VerificationWizard({
                 className="st-card"
                 // Not disabled, so the focus stays on the slot while its photo uploads.
                 aria-disabled={uploading !== null}
-                aria-label={`${slot.label}: ${photo ? 'Uploaded — tap to replace' : slot.hint}`}
                 onClick={() => {
                   if (uploading) return;
                   pickingFor.current = slot.key;
