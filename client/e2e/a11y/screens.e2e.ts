@@ -86,6 +86,10 @@ describe('accessibility of each screen against the demo shop', () => {
         '/customers/new',
         '/notifications',
         '/settings/notifications',
+        '/settings/general',
+        '/settings/payments',
+        '/settings/payments/payout',
+        '/settings/verification',
       ];
       for (const route of screens) {
         await page.goto(`${cloud.url}${route}`);
