@@ -6,6 +6,7 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
+import { axeFindings } from '../a11y/axe';
 import { openBrowser, type TestBrowser } from '../fixtures/browser';
 import { startCloud, type RunningCloud } from '../fixtures/cloud';
 import { paste } from './helpers';
@@ -107,6 +108,7 @@ it('a till switched to the shop server over https signs in and syncs there; a de
     .poll(() => p.getByText(`This till now uses the server at ${shop.url}.`).isVisible())
     .toBe(true);
   await p.screenshot({ path: path.join(tmpdir(), 'tendora-server-address.png') });
+  expect(await axeFindings(p)).toEqual([]);
   expect(await p.evaluate(() => localStorage.getItem('tendora.server_address'))).toBe(shop.url);
 
   // The shop server's own owner signs in; the code comes from that server's outbox.
