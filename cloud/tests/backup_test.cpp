@@ -186,6 +186,36 @@ TEST(BackupRules, TheNextBackupIsTodayAtItsTimeOrElseTomorrow) {
   EXPECT_EQ(local(next_backup_time(one_am, 0)), "22 0:0");
 }
 
+TEST(BackupRules, TheCommandLineNamesTheFileAndTheDailySetting) {
+  auto parse = [](std::vector<const char*> args) {
+    args.insert(args.begin(), "tendora-cloud");
+    return parse_flags(static_cast<int>(args.size()), const_cast<char**>(args.data()));
+  };
+  auto restore = parse({"restore", "/srv/shop.backup", "--data-dir", "/srv/data"});
+  ASSERT_TRUE(restore.ok()) << restore.error().message;
+  EXPECT_EQ(restore->command, "restore");
+  EXPECT_EQ(restore->command_file, "/srv/shop.backup");
+  EXPECT_EQ(restore->data_dir, "/srv/data");
+  auto daily = parse({"--backup-dir", "/srv/backups", "--backup-time", "23:05", "--backup-keep", "30"});
+  ASSERT_TRUE(daily.ok());
+  EXPECT_TRUE(daily->command.empty());
+  EXPECT_EQ(daily->backup_minute, 23 * 60 + 5);
+  EXPECT_EQ(daily->backup_keep, 30);
+  const std::pair<std::vector<const char*>, const char*> refused[] = {
+      {{"backup"}, "backup needs a FILE"},
+      {{"restore", "--data-dir", "/srv"}, "restore needs a FILE"},
+      {{"--backup-time", "24:00"}, "--backup-time needs a time of day as HH:MM"},
+      {{"--backup-time", "2:3"}, "--backup-time needs a time of day as HH:MM"},
+      {{"--backup-time", "0230"}, "--backup-time needs a time of day as HH:MM"},
+      {{"--backup-keep", "0"}, "--backup-keep needs a number from 1"},
+  };
+  for (const auto& [args, why] : refused) {
+    auto r = parse(args);
+    ASSERT_FALSE(r.ok()) << why;
+    EXPECT_EQ(r.error().message.rfind(why, 0), 0u) << r.error().message;
+  }
+}
+
 TEST(BackupRules, APostgresPasswordLeavesTheCommandLine) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"postgresql://shop:s3cret@db.local:5432/tendora", "postgresql://shop@db.local:5432/tendora", "s3cret"},
