@@ -262,6 +262,16 @@ Status write_copy(sqlite3* from, const std::string& file) {
   return sync_and_rename(tmp, file);
 }
 
+// Run by root (sudo) in the service's folder, a restore leaves its files to the folder's owner, so
+// the service can still open a database the restore created.
+void give_to_folder_owner(const std::string& path) {
+  struct stat folder {};
+  if (::geteuid() != 0 || ::stat(fs::path(path).parent_path().c_str(), &folder) != 0) return;
+  if (::chown(path.c_str(), folder.st_uid, folder.st_gid) != 0)
+    std::cerr << "tendora-cloud: cannot hand " << path << " to the folder's owner: " << std::strerror(errno)
+              << std::endl;
+}
+
 Result<std::string> restore_sqlite(const std::string& database, const std::string& file) {
   if (auto why = not_a_backup(file))
     return bad_request(file + " is not a backup of tendora-cloud: " + *why + "; nothing was changed", "not_a_backup");
@@ -293,6 +303,8 @@ Result<std::string> restore_sqlite(const std::string& database, const std::strin
     return internal(std::string("the backup was copied in, but the tills' versions could not be renewed (") + e.what() +
                     "); the database before the restore is kept in " + kept);
   }
+  give_to_folder_owner(database);
+  give_to_folder_owner(kept);
   return "restored " + file + " into " + database + "; the database it replaced is kept in " + kept;
 }
 

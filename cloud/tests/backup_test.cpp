@@ -1,6 +1,9 @@
 // Backups and restores of the service's database, and the daily backup's schedule and pruning.
 #include "backup.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "http_fixture.hpp"
@@ -157,6 +160,21 @@ TEST_F(BackupTest, TheDailyBackupWritesARestorableFileAndKeepsTheNewestFew) {
   EXPECT_TRUE(fs::exists(written[2]));
   EXPECT_TRUE(fs::exists(dir_ / "daily" / "notes.txt"));
   while_stopped([&] { EXPECT_TRUE(restore_database(database(), written[2]).ok()); });
+}
+
+TEST_F(BackupTest, ARestoreByRootIntoANewFolderLeavesTheDatabaseToTheFolderOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  register_owner("root@shop.test");
+  const fs::path file = dir_ / "shop.backup";
+  ASSERT_TRUE(backup_database(database(), file.string()).ok());
+  const fs::path fresh = dir_ / "fresh";
+  fs::create_directories(fresh);
+  ASSERT_EQ(::chown(fresh.c_str(), 65534, 65534), 0);
+  ASSERT_TRUE(restore_database((fresh / "tendora.db").string(), file.string()).ok());
+  struct stat st {};
+  ASSERT_EQ(::stat((fresh / "tendora.db").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
 }
 
 TEST(BackupRules, OnlyTheOldestOfOurOwnBackupsArePruned) {
