@@ -151,7 +151,7 @@ TEST_F(BackupTest, TheDailyBackupWritesARestorableFileAndKeepsTheNewestFew) {
   const std::time_t day = 1766300000;
   std::vector<std::string> written;
   for (int i = 0; i < 3; ++i) {
-    auto file = run_daily_backup(config, day + i * 86400);
+    auto file = run_daily_backup(config, day + static_cast<std::time_t>(i) * 86400);
     ASSERT_TRUE(file.ok()) << file.error().message;
     written.push_back(*file);
   }
