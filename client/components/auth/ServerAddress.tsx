@@ -3,6 +3,7 @@ import { Button } from '../ui/Button';
 import { Notice } from '../ui/display';
 import { TextField } from '../ui/fields';
 import { defaultServiceHost, serviceHost } from '@/services/config';
+import { clearSyncMeta } from '@/services/sync';
 import {
   checkServer,
   chosenServerAddress,
@@ -12,6 +13,15 @@ import {
 } from '@/services/serverAddress';
 
 type Message = { tone: 'critical' | 'success'; text: string };
+
+// Pull positions belong to the server that gave them: after a switch the next sign-in pulls everything
+// from the new server. Unsent sales stay queued for the shop they were made in.
+function switchTo(address: string, keep: (address: string) => void) {
+  const before = serviceHost();
+  keep(address);
+  if (serviceHost() !== before)
+    void clearSyncMeta().catch((err: unknown) => console.warn('[sync] Pull positions were not reset', err));
+}
 
 /**
  * The advanced "Server address" of the sign-in screen: points this till at the shop's own server. A new
@@ -43,7 +53,7 @@ export function ServerAddress() {
       setMessage({ tone: 'critical', text: problem });
       return;
     }
-    saveServerAddress(normalized.address);
+    switchTo(normalized.address, saveServerAddress);
     setChosen(normalized.address);
     setAddress(normalized.address);
     setMessage({ tone: 'success', text: `This till now uses the server at ${normalized.address}.` });
@@ -52,7 +62,7 @@ export function ServerAddress() {
   function useDefault() {
     ++attempt.current;
     setChecking(false);
-    forgetServerAddress();
+    switchTo(defaultServiceHost(), forgetServerAddress);
     setChosen(null);
     setFieldError(null);
     setAddress(defaultServiceHost());
