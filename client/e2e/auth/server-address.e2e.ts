@@ -89,6 +89,11 @@ it('a till switched to the shop server over https signs in and syncs there; a de
   const p = tb.page;
   const asked: string[] = [];
   p.on('request', (r) => asked.push(r.url()));
+  let streamed = '';
+  p.on('response', (r) => {
+    if (r.url().startsWith(`${shop.url}/api/v1/sync/stream`))
+      streamed = `${r.status()} ${r.headers()['content-type'] ?? ''}`;
+  });
   await p.goto(`${page.url}/login`);
   await p.getByText('Advanced: server address').click();
   const field = p.getByRole('textbox', { name: 'Server address' });
@@ -129,6 +134,8 @@ it('a till switched to the shop server over https signs in and syncs there; a de
   await paste(p, code);
   await expect.poll(() => new URL(p.url()).pathname, { timeout: 15_000 }).toBe('/');
   await expect.poll(() => asked.some((u) => u.startsWith(`${shop.url}/api/v1/sync/pull`))).toBe(true);
+  // The change stream holds open over TLS too.
+  await expect.poll(() => streamed).toMatch(/^200 text\/event-stream/);
   // Nothing of the session went to the cloud that served the pages.
   expect(asked.filter((u) => u.startsWith(`${page.url}/api/`))).toEqual([]);
   expect(tb.offLoopback).toEqual([]);
