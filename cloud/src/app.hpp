@@ -110,7 +110,7 @@ class App {
   std::string secret_;
   std::vector<std::string> allowed_hosts_;  // filled once the port is known
   std::vector<std::pair<std::string, std::string>> routes_;
-  HttpServer server_;
+  std::unique_ptr<httplib::Server> server_;  // HTTPS when configured
   std::unique_ptr<Workers> workers_;
 };
 
