@@ -11,7 +11,11 @@ import {
   type IvraDraftEntry,
   type IvraDraftKind,
 } from '../services/ivra/drafts';
+import { customerAPI } from '../services/api/customers';
+import { productAPI } from '../services/api/products';
 import { provideExpenseDraftStore } from '../services/finance/drafts';
+import { resolveIvraOrderDraft } from '../services/ivra/orderDraft';
+import { provideOrderDraftSource } from '../services/orderForm/handoff';
 import { mintObjectIdHex } from '../services/sync/ids';
 
 export interface IvraDraftState<T> {
@@ -69,4 +73,16 @@ export function clearIvraDrafts(): void {
 provideExpenseDraftStore({
   read: async (id) => useIvraDraftStore.getState().peek(id),
   discard: (id) => useIvraDraftStore.getState().discard(id),
+});
+
+// The order form resolves an order draft through this source: current customer and product records,
+// and the draft used up once it is applied.
+provideOrderDraftSource(async (key) => {
+  const draft = useIvraOrderDraftStore.getState().peek(key);
+  const resolved = await resolveIvraOrderDraft(draft, {
+    customer: async (id) => (await customerAPI.get(id)).data,
+    product: async (id) => (await productAPI.get(id)).data,
+  });
+  useIvraOrderDraftStore.getState().discard(key);
+  return resolved;
 });

@@ -6,5 +6,3 @@ export { IvraOrderCard } from './IvraOrderCard';
 export { IvraProductPhotosCard } from './IvraProductPhotosCard';
 export { IvraThinkingText } from './IvraThinkingText';
 export { EXPENSE_FORM_PATH, ORDER_FORM_PATH } from './review';
-export { IvraOrderHandoffNotice } from './IvraOrderHandoffNotice';
-export { useIvraOrderHandoff, IVRA_ORDER_APPLIED, type IvraOrderHandoff } from './useIvraOrderHandoff';

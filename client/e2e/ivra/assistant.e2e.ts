@@ -67,8 +67,12 @@ describe('the assistant against the demo shop', () => {
     if (SHOTS) await page.screenshot({ path: `${SHOTS}/ivra-order-390.png` });
     await card.getByRole('button', { name: 'Review order' }).click();
     await page.waitForURL(/\/create-order\?ivraOrderDraft=[0-9a-f]{24}$/);
-    // On a narrow screen the sheet steps aside for the form.
+    // On a narrow screen the sheet steps aside for the form, which fills from the shop's records.
     expect(await page.getByRole('dialog', { name: 'Ivra' }).count()).toBe(0);
+    await page.getByText('Prepared by Ivra.', { exact: false }).waitFor();
+    await page.getByText('Sugar 1kg').first().waitFor();
+    await page.getByText('Soda 500ml').first().waitFor();
+    if (SHOTS) await page.screenshot({ path: `${SHOTS}/ivra-order-form-390.png`, fullPage: true });
   });
 
   it('shows a failed turn with Retry and sends it again under the same request id', async () => {

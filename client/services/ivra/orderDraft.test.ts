@@ -52,12 +52,16 @@ describe('resolveIvraOrderDraft', () => {
       ]),
       lookups,
     );
-    expect(out.customer).toMatchObject({
+    expect(out.draft.customer).toEqual({
       name: 'Wanjiku Kamau',
+      email: '',
+      phone: '',
       kraPin: 'P051111111Q',
-      address: { line1: 'Moi Ave', city: 'Nairobi', country: 'KE' },
+      line1: 'Moi Ave',
+      city: 'Nairobi',
+      country: 'KE',
     });
-    expect(out.lines).toEqual([
+    expect(out.draft.lines).toEqual([
       { product_id: HEX('1'), title: 'Sugar 1kg', price: 185, quantity: 3 },
       {
         product_id: HEX('2'),
@@ -84,7 +88,7 @@ describe('resolveIvraOrderDraft', () => {
     [[{ product_id: HEX('4'), quantity: 1 }], 'Untitled product has no valid price. Add it manually.'],
   ])('leaves a line out with its note: %j', async (items, issue) => {
     const out = await resolveIvraOrderDraft(draft(items), lookups);
-    expect(out.lines).toEqual([]);
+    expect(out.draft.lines).toEqual([]);
     expect(out.issues).toEqual([issue]);
   });
 
@@ -93,7 +97,7 @@ describe('resolveIvraOrderDraft', () => {
       draft([{ product_id: HEX('1'), quantity: 1 }], HEX('f')),
       lookups,
     );
-    expect(out.customer).toBeNull();
+    expect(out.draft.customer).toBeNull();
     expect(out.issues[0]).toBe(
       "Ivra's customer couldn't be loaded. Choose the customer before creating the order.",
     );

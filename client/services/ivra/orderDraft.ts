@@ -1,33 +1,12 @@
 // Turns an order draft into lines for the order form from the shop's own records: current prices,
 // never the draft's, and a plain note for everything the form must still decide.
 import type { Customer, Product, ProductVariant } from '../records';
+import type { DraftResolution } from '../orderForm/handoff';
+import type { ResolvedOrderDraft } from '../orderForm/prefill';
 import type { IvraOrderAction } from './contract';
 
-export interface IvraResolvedCustomer {
-  id: string;
-  name: string;
-  email: string;
-  phone: string;
-  kraPin: string;
-  address: { line1: string; city: string; country: string } | null;
-}
-
-export interface IvraResolvedLine {
-  product_id: string;
-  variant_id?: string;
-  variant?: string;
-  title: string;
-  image?: string;
-  price: number;
-  quantity: number;
-}
-
-export interface IvraResolvedOrder {
-  customer: IvraResolvedCustomer | null;
-  lines: IvraResolvedLine[];
-  note?: string;
-  issues: string[];
-}
+export type IvraResolvedLine = ResolvedOrderDraft['lines'][number];
+export type IvraResolvedCustomer = NonNullable<ResolvedOrderDraft['customer']>;
 
 export interface IvraOrderLookups {
   customer(id: string): Promise<unknown>;
@@ -54,18 +33,17 @@ async function read<T>(fn: () => Promise<unknown>, keys: string[]): Promise<T | 
   }
 }
 
-function customerOf(c: Customer, id: string): IvraResolvedCustomer {
+function customerOf(c: Customer): IvraResolvedCustomer {
   const name = [c.first_name, c.last_name].filter(Boolean).join(' ').trim() || c.email || '';
   const first = c.addresses?.[0];
   return {
-    id,
     name,
     email: c.email ?? '',
     phone: (c.phone ?? '').slice(0, 40),
     kraPin: (c.kra_pin ?? '').toUpperCase().slice(0, 20),
-    address: first
-      ? { line1: first.address_line_1 ?? '', city: first.city ?? '', country: first.country ?? '' }
-      : null,
+    line1: first?.address_line_1 ?? '',
+    city: first?.city ?? '',
+    country: first?.country ?? '',
   };
 }
 
@@ -74,14 +52,14 @@ const active = (p: Product): ProductVariant[] => (p.variants ?? []).filter((v) =
 export async function resolveIvraOrderDraft(
   draft: IvraOrderAction,
   lookups: IvraOrderLookups,
-): Promise<IvraResolvedOrder> {
+): Promise<DraftResolution> {
   const [customer, ...products] = await Promise.all([
     read<Customer>(() => lookups.customer(draft.customer_id), ['buyer', 'customer']),
     ...draft.items.map((item) => read<Product>(() => lookups.product(item.product_id), ['product'])),
   ]);
   const issues: string[] = [];
   const resolvedCustomer =
-    customer && typeof customer === 'object' ? customerOf(customer, draft.customer_id) : null;
+    customer && typeof customer === 'object' && customer._id ? customerOf(customer) : null;
   if (!resolvedCustomer)
     issues.push("Ivra's customer couldn't be loaded. Choose the customer before creating the order.");
   const lines: IvraResolvedLine[] = [];
@@ -132,5 +110,5 @@ export async function resolveIvraOrderDraft(
       quantity: q,
     });
   });
-  return { customer: resolvedCustomer, lines, ...(draft.note ? { note: draft.note } : {}), issues };
+  return { draft: { customer: resolvedCustomer, lines, note: draft.note ?? '' }, issues };
 }
