@@ -78,7 +78,10 @@ const std::vector<std::string> kSellerEditable = {"store_name",
                                                   "business_type",
                                                   "kra_pin",
                                                   "support_email",
-                                                  "support_phone"};
+                                                  "support_phone",
+                                                  "shipping",
+                                                  "checkout",
+                                                  "customer_config"};
 
 }  // namespace
 
