@@ -77,6 +77,9 @@ a.st-card:focus-visible,button.st-card:focus-visible{${focus}}
 .st-field-row{display:flex;align-items:flex-end;gap:${s(3)};}
 .st-field-row > *{flex:1;}
 .st-detail{display:grid;grid-template-columns:1fr;gap:${s(4)};}
+.st-textarea{border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:${s(2)} ${s(3)};background:${colors.surface};resize:vertical;min-height:72px;}
+.st-textarea:focus-visible{outline:2px solid ${colors.info};outline-offset:1px;}
+.st-preview{margin:0;padding:${s(3)};background:${colors.background};border-radius:${px(radii.md)};font-weight:${fontWeights.semibold};}
 `;
 }
 
