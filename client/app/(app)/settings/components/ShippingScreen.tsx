@@ -4,6 +4,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { Button, IconButton } from '../../../../components/ui/Button';
 import { RadioGroup, Switch } from '../../../../components/ui/controls';
 import { TextField } from '../../../../components/ui/fields';
+import { useRestoreFocus } from '../../../../components/ui/returnFocus';
 import { Spinner } from '../../../../components/ui/Spinner';
 import { sellerAPI } from '../../../../services/api/seller';
 import { useAuthStore } from '../../../../stores/auth';
@@ -136,12 +137,16 @@ export function ShippingScreen() {
   const [branches, setBranches] = useBranches();
   const [savingPickup, setSavingPickup] = useState<string | null>(null);
   const [open, setOpen] = useState<Open | null>(null);
+  const restoreFocus = useRestoreFocus();
   const [fallbackRate, setFallbackRate] = useState<string | null>(null);
 
   const s = form.edited;
   if (!s) return <Spinner label="Loading shipping settings" />;
   const edit = (patch: Partial<ShippingSettings>) => form.edit(patch);
-  const close = () => setOpen(null);
+  const close = () => {
+    setOpen(null);
+    restoreFocus();
+  };
 
   // A branch's pickup change shows at once; a refusal puts the row back as it was.
   const savePickup = async (branch: Branch, changes: Partial<PickupFields>, after?: () => void) => {

@@ -4,6 +4,7 @@ import { DropdownMenu } from 'radix-ui';
 import { Button, IconButton } from '../../../../components/ui/Button';
 import { ConfirmDialog } from '../../../../components/ui/Dialog';
 import { Skeleton } from '../../../../components/ui/display';
+import { useRestoreFocus } from '../../../../components/ui/returnFocus';
 import { toast } from '../../../../components/ui/toastStore';
 import { ensureOrderStyles } from '../../../../components/orders/styles';
 import { notificationPreferencesAPI } from '../../../../services/api/notifications';
@@ -208,6 +209,7 @@ export function WhatsAppRecipientsScreen() {
   const [loaded, setLoaded] = useState(false);
   const [catalogue, setCatalogue] = useState<CatalogueAlert[] | null>(null);
   const [open, setOpen] = useState<Open | null>(null);
+  const restoreFocus = useRestoreFocus();
 
   useEffect(() => {
     let live = true;
@@ -228,7 +230,10 @@ export function WhatsAppRecipientsScreen() {
   const firstLoad = !loaded && isLoading;
   const failed = loaded && error !== null && items.length === 0 && !isMutating;
   const openAdd = () => setOpen({ kind: 'add', pending: null });
-  const close = () => setOpen(null);
+  const close = () => {
+    setOpen(null);
+    restoreFocus();
+  };
 
   return (
     <div>
