@@ -1,6 +1,7 @@
 // How the shop delivers. Everything but pickup is one `shipping` object saved through the unsaved-changes
 // bar; pickup lives on each branch and is saved at once, rolled back when the service refuses it.
 import { useEffect, useState, type ReactNode } from 'react';
+import { Icon } from '../../../../components/shell/icons';
 import { Button, IconButton } from '../../../../components/ui/Button';
 import { RadioGroup, Switch } from '../../../../components/ui/controls';
 import { TextField } from '../../../../components/ui/fields';
@@ -49,6 +50,20 @@ type Open =
   | { kind: 'pickup'; id: string };
 
 type Branch = BranchLocation & PickupFields;
+
+// Filled for a place found on the map, outline for an area typed by hand.
+function Pin({ filled }: { filled: boolean }) {
+  return (
+    <svg aria-hidden="true" width="20" height="20" viewBox="0 0 24 24" style={{ flex: 'none' }}>
+      <path
+        d="M12 2a7 7 0 0 0-7 7c0 5 7 13 7 13s7-8 7-13a7 7 0 0 0-7-7zm0 9.5A2.5 2.5 0 1 1 12 6.5a2.5 2.5 0 0 1 0 5z"
+        fill={filled ? '#008060' : 'none'}
+        stroke="#5C5F62"
+        strokeWidth={filled ? 0 : 1.5}
+      />
+    </svg>
+  );
+}
 
 function Section({
   id,
@@ -213,7 +228,7 @@ export function ShippingScreen() {
                   })
                 }
               >
-                <span aria-hidden="true">{z.place_id ? '📍' : '⌖'}</span>
+                <Pin filled={Boolean(z.place_id)} />
                 <span className="st-row-text">
                   <span className="st-row-title">{z.name || 'Untitled zone'}</span>
                   <span className="st-row-sub">{zoneLine(z, currency)}</span>
@@ -231,7 +246,7 @@ export function ShippingScreen() {
                   label={`Remove ${z.name || 'Untitled zone'}`}
                   onClick={() => edit({ delivery_zones: s.delivery_zones.filter((_, j) => j !== i) })}
                 >
-                  🗑
+                  <Icon name="close" size={18} />
                 </IconButton>
               </span>
             </li>

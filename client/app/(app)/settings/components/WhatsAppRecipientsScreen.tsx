@@ -1,6 +1,7 @@
 // The WhatsApp numbers that receive the shop's alerts: add and verify, choose alerts, primary, pause.
 import { useEffect, useState } from 'react';
 import { DropdownMenu } from 'radix-ui';
+import { Icon } from '../../../../components/shell/icons';
 import { Button, IconButton } from '../../../../components/ui/Button';
 import { ConfirmDialog } from '../../../../components/ui/Dialog';
 import { Skeleton } from '../../../../components/ui/display';
@@ -145,15 +146,11 @@ function Row({ r, onOpen }: { r: WhatsAppRecipient; onOpen: (next: Open) => void
   const verified = Boolean(r.is_verified);
   return (
     <li>
-      <div
-        className="st-row"
-        data-static="true"
-        style={r.is_active ? undefined : { background: '#F6F6F7' }}
-        aria-label={r.is_active ? undefined : `${recipientTitle(r)} (inactive)`}
-      >
+      <div className="st-row" data-static="true" style={r.is_active ? undefined : { background: '#F6F6F7' }}>
         <span className="st-row-text">
           <span className="st-row-title" style={r.is_active ? undefined : { color: '#5C5F62' }}>
             {recipientTitle(r)}
+            {r.is_active ? null : <span className="td-visually-hidden">(inactive)</span>}
             {r.is_primary ? <Badge tone="primary">Primary</Badge> : null}
             {!verified ? <Badge tone="unverified">Unverified</Badge> : null}
             {r.opt_out_at ? <Badge tone="optedOut">Opted out</Badge> : null}
@@ -188,7 +185,7 @@ function Empty({ onAdd }: { onAdd: () => void }) {
   return (
     <div className="st-lock">
       <span className="st-lock-icon" aria-hidden="true">
-        💬
+        <Icon name="marketing" size={40} />
       </span>
       <h3 style={{ margin: 0 }}>Get order alerts on WhatsApp</h3>
       <ul style={{ margin: 0, paddingLeft: 20, textAlign: 'left' }}>
