@@ -1,5 +1,5 @@
 // The WhatsApp numbers that receive the shop's alerts: add and verify, choose alerts, primary, pause.
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { DropdownMenu } from 'radix-ui';
 import { Icon } from '../../../../components/shell/icons';
 import { Button, IconButton } from '../../../../components/ui/Button';
@@ -202,17 +202,25 @@ function Empty({ onAdd }: { onAdd: () => void }) {
 }
 
 export function WhatsAppRecipientsScreen() {
-  const { items, isLoading, isMutating, error } = useWhatsAppRecipientsStore();
+  const { items, isLoading, isMutating } = useWhatsAppRecipientsStore();
   const [loaded, setLoaded] = useState(false);
+  // Only a failed load shows the retry card; a failed change is told in a notice and keeps the list.
+  const [loadError, setLoadError] = useState<string | null>(null);
   const [catalogue, setCatalogue] = useState<CatalogueAlert[] | null>(null);
   const [open, setOpen] = useState<Open | null>(null);
   const restoreFocus = useRestoreFocus();
+
+  const settle = useCallback(() => {
+    setLoadError(store().error);
+    setLoaded(true);
+  }, []);
+  const retry = () => void store().refresh().then(settle);
 
   useEffect(() => {
     let live = true;
     void store()
       .refresh()
-      .then(() => live && setLoaded(true));
+      .then(() => live && settle());
     notificationPreferencesAPI.catalog().then(
       (reply) => live && setCatalogue(catalogueAlerts(reply)),
       () => live && setCatalogue([]),
@@ -221,11 +229,11 @@ export function WhatsAppRecipientsScreen() {
       live = false;
       store().reset();
     };
-  }, []);
+  }, [settle]);
 
   const list = sortRecipients(items);
   const firstLoad = !loaded && isLoading;
-  const failed = loaded && error !== null && items.length === 0 && !isMutating;
+  const failed = loaded && loadError !== null && items.length === 0;
   const openAdd = () => setOpen({ kind: 'add', pending: null });
   const close = () => {
     setOpen(null);
@@ -261,9 +269,9 @@ export function WhatsAppRecipientsScreen() {
           <div className="st-lock" role="alert">
             <h3 style={{ margin: 0 }}>Couldn&apos;t load your WhatsApp numbers</h3>
             <p className="st-row-sub" style={{ margin: 0 }}>
-              {error}
+              {loadError}
             </p>
-            <Button variant="secondary" onClick={() => void store().refresh()} loading={isLoading}>
+            <Button variant="secondary" onClick={retry} loading={isLoading}>
               {isLoading ? 'Retrying…' : 'Retry'}
             </Button>
           </div>
