@@ -36,6 +36,17 @@ describe('stored objects', () => {
     expect(mergeCheckout({ company_field: 'required' }).company_field).toBe('required');
   });
 
+  it('stored values of the wrong kind take the default', () => {
+    expect(
+      mergeCheckout({ require_full_name: 'no', tipping_options: '5,10', company_field: 3 }),
+    ).toMatchObject({
+      require_full_name: true,
+      tipping_options: [5, 10, 15],
+      company_field: 'hidden',
+    });
+    expect(mergeCheckout({ tipping_options: [8, 'x', 12] }).tipping_options).toEqual([8, 12]);
+  });
+
   it.each([['enabled'], ['opt_in'], [undefined]])('sms marketing %j loads as disabled', (stored) => {
     expect(mergeCustomerConfig({ sms_marketing: stored, account_mode: 'disabled' })).toMatchObject({
       sms_marketing: 'disabled',

@@ -1,5 +1,6 @@
 // What the storefront's checkout asks for and what customer accounts may do: the seller's `checkout`
 // and `customer_config` objects with their defaults, choices and the field cycles.
+import { fillDefaults } from './defaults';
 
 export interface Choice<V extends string = string> {
   value: V;
@@ -143,17 +144,15 @@ export const WHATSAPP_CONSENT: { value: string; label: string }[] = [
   { value: 'pre_selected', label: 'Pre-selected' },
 ];
 
-type Loose = Record<string, unknown>;
-const obj = (v: unknown): Loose =>
-  typeof v === 'object' && v !== null && !Array.isArray(v) ? (v as Loose) : {};
-
 export function mergeCheckout(stored: unknown): CheckoutSettings {
-  return { ...DEFAULT_CHECKOUT, ...obj(stored) } as CheckoutSettings;
+  const merged = fillDefaults(DEFAULT_CHECKOUT, stored);
+  const tips = merged.tipping_options.filter((t) => typeof t === 'number' && Number.isFinite(t));
+  return { ...merged, tipping_options: tips.length > 0 ? tips : DEFAULT_TIPS };
 }
 
 /** SMS marketing is never offered, whatever was stored. */
 export function mergeCustomerConfig(stored: unknown): CustomerConfig {
-  return { ...DEFAULT_CUSTOMER_CONFIG, ...obj(stored), sms_marketing: 'disabled' } as CustomerConfig;
+  return { ...fillDefaults(DEFAULT_CUSTOMER_CONFIG, stored), sms_marketing: 'disabled' };
 }
 
 const THREE_STEPS: FieldSetting[] = ['hidden', 'optional', 'required'];
@@ -177,8 +176,4 @@ export function fieldSettingLabel(value: string): string {
 export function tipValue(text: string): number {
   const digits = text.replace(/\D/g, '').slice(0, 2);
   return digits ? Number(digits) : 0;
-}
-
-export function tipsFor(options: unknown): number[] {
-  return Array.isArray(options) && options.length > 0 ? (options as number[]) : DEFAULT_TIPS;
 }

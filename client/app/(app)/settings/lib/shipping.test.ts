@@ -87,6 +87,17 @@ describe('mergeShipping', () => {
     expect(merged.delivery_zones).toEqual([]);
     expect(mergeShipping(undefined)).toEqual(DEFAULT_SHIPPING);
   });
+
+  it('a stored value of the wrong kind takes the default, so the preview never reads NaN', () => {
+    const merged = mergeShipping({
+      free_shipping_min: '500',
+      distance_rates: { per_km: 'thirty', round_to: null, base_fee: 120 },
+      local_delivery: { eligible_areas: 'Kilimani' },
+    });
+    expect(merged.free_shipping_min).toBe(0);
+    expect(merged.distance_rates).toMatchObject({ per_km: 30, round_to: 10, base_fee: 120 });
+    expect(merged.local_delivery.eligible_areas).toEqual([]);
+  });
 });
 
 describe('zones and areas', () => {

@@ -1,5 +1,6 @@
 // How the shop delivers: the seller's `shipping` object with its defaults, the labels of its choices,
 // the distance fee preview and the pickup fields of a branch. No React, no network.
+import { fillDefaults } from './defaults';
 
 export const PROCESSING_TIMES = ['same_day', '1_2_days', '3_5_days', '5_7_days', 'custom'] as const;
 export const ZONE_ESTIMATES = ['same_day', '1_2_days', '3_5_days'] as const;
@@ -90,13 +91,12 @@ export function mergeShipping(stored: unknown): ShippingSettings {
   const s = obj(stored);
   const zones = Array.isArray(s.delivery_zones) ? s.delivery_zones.filter(isObject) : [];
   return {
-    ...DEFAULT_SHIPPING,
-    ...s,
+    ...fillDefaults(DEFAULT_SHIPPING, s),
     delivery_zones: zones as unknown as DeliveryZone[],
-    local_delivery: { ...DEFAULT_SHIPPING.local_delivery, ...obj(s.local_delivery) },
-    fallback_shipping: { ...DEFAULT_SHIPPING.fallback_shipping, ...obj(s.fallback_shipping) },
-    distance_rates: { ...DEFAULT_SHIPPING.distance_rates, ...obj(s.distance_rates) },
-  } as ShippingSettings;
+    local_delivery: fillDefaults(DEFAULT_SHIPPING.local_delivery, s.local_delivery),
+    fallback_shipping: fillDefaults(DEFAULT_SHIPPING.fallback_shipping, s.fallback_shipping),
+    distance_rates: fillDefaults(DEFAULT_SHIPPING.distance_rates, s.distance_rates),
+  };
 }
 
 export const PROCESSING_LABELS: Record<string, string> = {
