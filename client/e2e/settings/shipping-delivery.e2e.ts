@@ -61,6 +61,9 @@ describe('shipping and delivery', () => {
         return seller.shipping?.distance_rates;
       })
       .toMatchObject({ enabled: true, per_km: 24, round_to: 50 });
+    await expect
+      .poll(() => page.locator('.st-view').getByRole('region', { name: 'Unsaved changes' }).count())
+      .toBe(0);
     await look(page, 'shipping-saved');
   });
 
