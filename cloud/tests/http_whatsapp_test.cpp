@@ -1,4 +1,5 @@
-// WhatsApp alert numbers: the code flow, the limits, the primary, and the alerts they receive.
+// WhatsApp alert numbers (the code flow, the limits, the primary, the alerts they receive) and the
+// delivery settings of the seller and its branches.
 #include "http_fixture.hpp"
 
 namespace tendora::test {
@@ -170,6 +171,17 @@ TEST_F(WhatsAppTest, PickupSettingsOfABranchAreChecked) {
   EXPECT_EQ(call("PUT", at, {{"pickup_ready_time", "tomorrow"}}, owner).status, 400);
   EXPECT_EQ(call("PUT", at, {{"pickup_enabled", "yes"}}, owner).status, 400);
   EXPECT_EQ(call("PUT", at, {{"pickup_instructions", 5}}, owner).status, 400);
+}
+
+TEST_F(WhatsAppTest, ShippingSettingsAreSavedWholeAndWrongKindsChangeNothing) {
+  const std::string owner = register_owner("shipping@shop.test");
+  const json shipping = {{"free_shipping_min", 2000}, {"distance_rates", {{"enabled", true}, {"per_km", 24}}}};
+  auto saved = call("PUT", "/api/v1/sellers/me", {{"shipping", shipping}}, owner);
+  ASSERT_EQ(saved.status, 200) << saved.text;
+  EXPECT_EQ(saved.body["shipping"]["distance_rates"]["per_km"], 24);
+  auto refused = call("PUT", "/api/v1/sellers/me", {{"shipping", {{"free_shipping_min", "lots"}}}}, owner);
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(call("GET", "/api/v1/sellers/me", nullptr, owner).body["shipping"]["free_shipping_min"], 2000);
 }
 
 }  // namespace

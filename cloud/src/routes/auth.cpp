@@ -8,6 +8,7 @@
 #include "device_codes.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
+#include "domain/delivery_settings.hpp"
 #include "domain/payouts.hpp"
 
 namespace tendora {
@@ -394,6 +395,7 @@ void add_auth_routes(App& app) {
       for (const auto& key : kSellerEditable)
         if (c.body.contains(key)) changes[key] = c.body[key];
       TRY_STATUS(check_store_settings(changes));
+      TRY_STATUS(check_delivery_settings(changes));
       // A partial body changes only what it names, down into nested settings; null removes a field.
       json seller = seller_record(tx.db(), c.shop());
       seller.merge_patch(changes);
