@@ -21,6 +21,7 @@
 #include "domain/crypto.hpp"
 #include "domain/sync_rules.hpp"
 #include "domain/tokens.hpp"
+#include "routes/whatsapp_recipients.hpp"
 #include "tls.hpp"
 #include "workers.hpp"
 
@@ -284,7 +285,11 @@ Result<std::unique_ptr<App>> App::create(Config config) {
     for (const auto& [shop, table] : changed)
       if (is_sync_table(table)) self->feed.publish(shop, table);
   };
-  app->store->after_write = keep_customer_figures;
+  app->store->after_write = [self](WriteTx& tx, const std::string& shop, const std::string& table, const json* before,
+                                   const json& after) {
+    keep_customer_figures(tx, shop, table, before, after);
+    send_whatsapp_alerts(*self, tx, shop, table, before, after);
+  };
   app->install_hooks();
   add_health_routes(*app);
   add_auth_routes(*app);
@@ -302,6 +307,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_analytics_routes(*app);
   add_payout_routes(*app);
   add_verification_routes(*app);
+  add_whatsapp_recipient_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
   app->server_->Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
     // A /dev/ path no development route claimed is a screen of the client (its component gallery).

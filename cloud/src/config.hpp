@@ -34,6 +34,8 @@ struct Config {
   int payment_delay_ms = 4000;
   std::string payment_outcome = "paid";  // paid | failed | manual
   int etims_delay_ms = 1500;
+  // WhatsApp codes and alerts: "simulator" hands them to the outbox; "off" answers whatsapp_not_configured.
+  std::string whatsapp = "simulator";
 
   int threads = 512;                 // at most; a few per core run, more only while event streams hold them
   size_t max_body_bytes = 12 << 20;  // a customer import of about 10 MB with its multipart framing
