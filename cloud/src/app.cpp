@@ -155,7 +155,7 @@ Result<std::string> load_secret(const std::string& dir) {
 
 std::string redact_path(const std::string& path) {
   // Invitation tokens, share tokens and receipt keys travel in paths; they are not logged.
-  for (const char* prefix : {"/api/v1/invites/", "/api/v1/purchase-orders/share/", "/r/"}) {
+  for (const char* prefix : {"/api/v1/invites/", "/api/v1/purchase-orders/share/", "/r/", "/i/"}) {
     const std::string p = prefix;
     if (path.rfind(p, 0) == 0) {
       const auto end = path.find('/', p.size());
@@ -297,6 +297,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_price_list_routes(*app);
   add_dev_routes(*app);
   add_analytics_routes(*app);
+  add_invoice_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
   app->server_.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
     // A /dev/ path no development route claimed is a screen of the client (its component gallery).
@@ -403,6 +404,8 @@ std::string App::public_url() const {
   const std::string host = config.host == "0.0.0.0" || config.host == "::" ? "127.0.0.1" : config.host;
   return "http://" + host + ":" + std::to_string(port);
 }
+
+std::string App::sign(std::string_view data) const { return hex(hmac_sha256(secret_, data)); }
 
 bool App::origin_allowed(const std::string& origin) const {
   return std::find(config.allowed_origins.begin(), config.allowed_origins.end(), origin) !=
