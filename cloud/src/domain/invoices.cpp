@@ -14,7 +14,7 @@ namespace {
 
 constexpr int64_t kDayMs = 86400000;
 // Kenya keeps East Africa Time all year: UTC+3, no daylight saving.
-constexpr int64_t kNairobiOffsetMs = 3 * 3600000;
+constexpr int64_t kNairobiOffsetMs = int64_t{3} * 3600000;
 constexpr size_t kMaxLines = 200;
 
 std::string text(const json& j, const char* key) {
@@ -90,11 +90,13 @@ std::vector<json> order_lines(const json& order, bool itemize) {
     if (!item.is_object()) continue;
     std::string title = text(item, "title");
     if (const auto variant = text(item, "variant_name"); !variant.empty()) title += " (" + variant + ")";
+    title += " · ";
+    title += number;
     const double qty = number_at(item, "quantity", 1);
     const double price = number_at(item, "price");
     const double amount = round2(qty * price);
     listed = round2(listed + amount);
-    lines.push_back({{"description", title + " · " + number},
+    lines.push_back({{"description", title},
                      {"quantity", qty},
                      {"unit_price", price},
                      {"amount", amount},
