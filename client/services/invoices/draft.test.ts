@@ -94,7 +94,11 @@ describe('saving an invoice', () => {
       { sending: true, lines: [line('Design', '1', '5')] },
       "Enter the customer's email to send the invoice.",
     ],
-    ['a typed e-mail must look like one', { email: 'a@b', lines: [line('Design', '1', '5')] }, 'Enter a valid email address.'],
+    [
+      'a typed e-mail must look like one',
+      { email: 'a@b', lines: [line('Design', '1', '5')] },
+      'Enter a valid email address.',
+    ],
     [
       'a priced line without a description is refused, not dropped',
       { lines: [line('Design', '1', '5'), line('', '2', '300')] },
@@ -110,7 +114,11 @@ describe('saving an invoice', () => {
       { lines: [newLine('a')] },
       'Add at least one item or select an unbilled order to invoice.',
     ],
-    ['ticked orders alone save, the blank start line ignored', { lines: [newLine('a')], orderCount: 2 }, null],
+    [
+      'ticked orders alone save, the blank start line ignored',
+      { lines: [newLine('a')], orderCount: 2 },
+      null,
+    ],
     ['a described, priced line saves', { lines: [line('Design', '1', '5'), newLine('b')] }, null],
   ])('%s', (_name, input, expected) => {
     expect(draftProblem({ ...check, lines: [], ...input })).toBe(expected);
@@ -141,7 +149,13 @@ describe('saving an invoice', () => {
   it('sends every line it shows, trimmed, and the orders with their mode', () => {
     expect(createPayload(form)).toEqual({
       buyer_id: 'c1',
-      customer: { name: 'Juma Traders', email: 'accounts@juma.demo', phone: '', address: '', kra_pin: 'P052222222R' },
+      customer: {
+        name: 'Juma Traders',
+        email: 'accounts@juma.demo',
+        phone: '',
+        address: '',
+        kra_pin: 'P052222222R',
+      },
       items: [
         { description: 'Design', quantity: 2, unit_price: 1500 },
         { description: 'Sample', quantity: 1, unit_price: 0 },
@@ -164,16 +178,15 @@ describe('saving an invoice', () => {
 });
 
 describe('the held key of a create or a send', () => {
-  it('is kept for the same request after a lost answer and renewed after an answer', () => {
+  it('is kept after a lost answer and renewed once the service answers', () => {
     let n = 0;
     const key = createHeldKey(() => `k${++n}`);
-    expect(key.take('body-a')).toBe('k1');
+    expect(key.take()).toBe('k1');
     key.settle(new Error('no answer'));
-    expect(key.take('body-a')).toBe('k1');
-    expect(key.take('body-b')).toBe('k2');
+    expect(key.take()).toBe('k1');
     key.settle({ response: { status: 400 } });
-    expect(key.take('body-b')).toBe('k3');
+    expect(key.take()).toBe('k2');
     key.settle();
-    expect(key.take('body-b')).toBe('k4');
+    expect(key.take()).toBe('k3');
   });
 });

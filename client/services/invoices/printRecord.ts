@@ -26,7 +26,11 @@ export function invoicePrintRecord(inv: Invoice): InvoicePrintRecord {
     service_fee: 0,
     tax: inv.tax_amount ?? 0,
     total: inv.total,
-    items: (inv.items ?? []).map((i) => ({ title: i.description, quantity: i.quantity, price: i.unit_price })),
+    items: (inv.items ?? []).map((i) => ({
+      title: i.description,
+      quantity: i.quantity,
+      price: i.unit_price,
+    })),
     shipping_address: {
       full_name: c.name ?? '',
       phone: c.phone ?? '',

@@ -109,7 +109,8 @@ function parse<T>(schema: z.ZodType<T>, data: unknown, what: string): T {
 }
 
 export const parseInvoice = (data: unknown): Invoice => parse(invoiceSchema, data, 'invoice');
-export const parseInvoiceList = (data: unknown): InvoiceList => parse(invoiceListSchema, data, 'invoice list');
+export const parseInvoiceList = (data: unknown): InvoiceList =>
+  parse(invoiceListSchema, data, 'invoice list');
 export const parsePickedCustomers = (data: unknown): PickedCustomer[] =>
   parse(z.looseObject({ customers: z.array(pickedCustomerSchema) }), data, 'customer list').customers;
 export const parseUnbilledOrders = (data: unknown): UnbilledOrder[] =>

@@ -1,7 +1,7 @@
 // The invoice operations the screens use, with the replies parsed, and the keys that make a create,
 // a send or a reminder safe to retry: a key stays until the service answers, so a retry after a
 // lost answer is the same request and never makes a second invoice or a second e-mail.
-import { invoiceAPI } from '../api';
+import { errorMessage, invoiceAPI } from '../api';
 import { isNetworkError } from '../sync';
 import { mintObjectIdHex } from '../sync/ids';
 import type { InvoiceTab } from './format';
@@ -35,20 +35,23 @@ export async function unbilledOrders(customerId: string): Promise<UnbilledOrder[
   return parseUnbilledOrders((await invoiceAPI.unbilledOrders(customerId)).data);
 }
 
-/** A key for one request, kept while its outcome is unknown. */
+/**
+ * A key for one write, kept while its outcome is unknown. The key stays even when the request then
+ * changes: should the first try have landed, the service refuses the changed one rather than make
+ * a second invoice.
+ */
 export interface HeldKey {
-  /** The key for this request: the held one when the request is unchanged, else a new one. */
-  take(request: string): string;
-  /** The service answered (or the request was abandoned): the next request gets a new key. */
+  take(): string;
+  /** Called with the failure, if any: only an answer from the service lets the key go. */
   settle(error?: unknown): void;
 }
 
 export function createHeldKey(mint: () => string = mintObjectIdHex): HeldKey {
-  let held: { request: string; key: string } | null = null;
+  let held: string | null = null;
   return {
-    take(request) {
-      if (!held || held.request !== request) held = { request, key: mint() };
-      return held.key;
+    take() {
+      held ??= mint();
+      return held;
     },
     settle(error) {
       if (error === undefined || !isNetworkError(error)) held = null;
@@ -56,9 +59,17 @@ export function createHeldKey(mint: () => string = mintObjectIdHex): HeldKey {
   };
 }
 
+/** The service's words for a refused write; a reused key means an earlier try went through. */
+export function invoiceWriteError(err: unknown, fallback: string): string {
+  const data = (err as { response?: { data?: { code?: unknown } } } | null)?.response?.data;
+  if (data?.code === 'idempotency_conflict')
+    return 'An earlier try of this went through. Check the invoices list before trying again.';
+  return errorMessage(err, fallback);
+}
+
 /** Creates the invoice under the held key; a lost answer keeps the key for the retry. */
 export async function createInvoice(body: Record<string, unknown>, key: HeldKey): Promise<Invoice> {
-  const clientUuid = key.take(JSON.stringify(body));
+  const clientUuid = key.take();
   try {
     const invoice = parseInvoice((await invoiceAPI.create({ ...body, client_uuid: clientUuid })).data);
     key.settle();
@@ -72,7 +83,7 @@ export async function createInvoice(body: Record<string, unknown>, key: HeldKey)
 export type MailAction = 'send' | 'remind';
 
 export async function mailInvoice(action: MailAction, id: string, key: HeldKey): Promise<void> {
-  const clientUuid = key.take(`${action}:${id}`);
+  const clientUuid = key.take();
   try {
     await (action === 'send' ? invoiceAPI.send(id, clientUuid) : invoiceAPI.remind(id, clientUuid));
     key.settle();
