@@ -31,15 +31,6 @@ double number_at(const json& j, const char* key) {
   return it != j.end() && it->is_number() ? it->get<double>() : 0;
 }
 
-std::string quantity_text(double q) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", q);
-  std::string s = buf;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
-
 // One page after another, with a cursor that breaks to a new page near the bottom.
 class Sheet {
  public:
@@ -82,7 +73,7 @@ class Sheet {
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 40);
     cairo_set_source_rgba(cr, r, g, b, 0.55);
-    cairo_move_to(cr, kWidth - kMargin - 150, 250);
+    cairo_move_to(cr, kMargin + 40, y);
     cairo_rotate(cr, -0.25);
     cairo_show_text(cr, word.c_str());
     cairo_restore(cr);
@@ -130,6 +121,15 @@ class Sheet {
 };
 
 }  // namespace
+
+std::string quantity_text(double q) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", q);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
 
 std::string money_text(double amount) {
   const long long cents = std::llround(std::fabs(amount) * 100);
@@ -229,9 +229,9 @@ std::string invoice_pdf(const json& invoice, const json& seller) {
   const std::string state =
       text_at(invoice, "stored_status").empty() ? text_at(invoice, "status") : text_at(invoice, "stored_status");
   if (state == "paid") {
+    s.stamp("PAID", 0.18, 0.49, 0.2);
     s.down(24);
     s.text(kMargin, "PAID " + day_text(text_at(invoice, "paid_at")), 12, true);
-    s.stamp("PAID", 0.18, 0.49, 0.2);
   } else if (state == "void") {
     s.stamp("VOID", 0.6, 0.6, 0.6);
   }

@@ -55,6 +55,8 @@ const css = () => `
 .iv-total-row input:disabled { background: ${colors.background}; }
 .iv-total-row[data-grand="true"] { font-size: ${fontSizes[4]}px; font-weight: ${fontWeights.bold}; border-top: 1px solid ${colors.border}; padding-top: ${space[2]}px; }
 .iv-orders { list-style: none; margin: 0; padding: 0; display: grid; gap: ${space[2]}px; }
+.iv-orders .td-control-text { flex: 1; min-width: 0; }
+.iv-orders .td-control-label { display: block; }
 .iv-textarea { font: inherit; width: 100%; box-sizing: border-box; min-height: 80px; padding: ${space[2]}px ${space[3]}px; border: 1px solid ${colors.border}; border-radius: ${radii.sm}px; resize: vertical; }
 .iv-textarea:focus-visible { outline: 2px solid ${colors.info}; outline-offset: 1px; }
 .iv-picks { list-style: none; margin: 0; padding: 0; display: grid; gap: ${space[1]}px; max-height: 360px; overflow-y: auto; }
@@ -70,12 +72,14 @@ const css = () => `
   .iv-fields, .iv-layout { grid-template-columns: 1fr; }
   .iv-doc-title { text-align: left; justify-items: start; }
   .iv-head h1 { font-size: ${fontSizes[5]}px; }
-  .iv-lines thead { display: none; }
-  .iv-lines, .iv-lines tbody, .iv-lines tr, .iv-lines td { display: block; }
-  .iv-lines tr { display: grid; grid-template-columns: 1fr 1fr auto; gap: ${space[1]}px ${space[2]}px; padding: ${space[2]}px 0; border-bottom: 1px solid ${colors.border}; }
-  .iv-lines td { border: 0; padding: 0; }
-  .iv-lines td.iv-desc { grid-column: 1 / -1; }
-  .iv-lines td.iv-qty, .iv-lines td.iv-rate { width: auto; }
+  .iv-edit thead { display: none; }
+  .iv-edit, .iv-edit tbody, .iv-edit tr, .iv-edit td { display: block; }
+  .iv-edit tr { display: grid; grid-template-columns: 1fr 1fr auto auto; gap: ${space[1]}px ${space[2]}px; align-items: end; padding: ${space[2]}px 0; border-bottom: 1px solid ${colors.border}; }
+  .iv-edit td { border: 0; padding: 0; }
+  .iv-edit td.iv-desc { grid-column: 1 / -1; }
+  .iv-edit td.iv-qty, .iv-edit td.iv-rate { width: auto; }
+  .iv-edit td[data-label]::before { content: attr(data-label); display: block; font-size: ${fontSizes[0]}px; font-weight: ${fontWeights.bold}; letter-spacing: 0.06em; color: ${colors.textSubdued}; margin-bottom: 2px; }
+  .iv-edit td.iv-num { align-self: center; }
 }
 `;
 

@@ -305,7 +305,8 @@ const char* kPageStyle =
     "border:0;background:#202223;color:#fff;cursor:pointer}button:focus-visible,input:focus-visible{"
     "outline:3px solid #2C6ECB;outline-offset:2px}input{font:inherit;padding:.55rem;border:1px solid #8c9196;"
     "border-radius:8px}.pay{display:flex;flex-wrap:wrap;gap:.75rem;align-items:end;margin-top:1rem}"
-    ".paid{color:#2E7D32;font-weight:700}.void{color:#5c5f62;font-weight:700}</style>";
+    ".paid{color:#2E7D32;font-weight:700}.void{color:#5c5f62;font-weight:700}td:last-child{white-space:nowrap}"
+    "@media(max-width:40rem){main{margin:1rem;padding:1rem}}</style>";
 
 const char* kPageScript =
     "<script>const base=location.pathname;const out=document.getElementById('out');"
@@ -337,8 +338,7 @@ std::string pay_page(const json& invoice, const json& seller, const std::string&
           html_escape(due_words(invoice)) + "</p><table><tr><th>Item</th><th>Qty</th><th>Amount</th></tr>";
   for (const auto& item : invoice.value("items", json::array()))
     html += "<tr><td>" + html_escape(text_of(item, "description")) + "</td><td>" +
-            html_escape(item.value("quantity", json(1)).dump()) + "</td><td>" + money(item.value("amount", 0.0)) +
-            "</td></tr>";
+            quantity_text(item.value("quantity", 1.0)) + "</td><td>" + money(item.value("amount", 0.0)) + "</td></tr>";
   if (invoice.value("discount", 0.0) > 0)
     html += "<tr><td colspan=2>Discount</td><td>−" + money(invoice.value("discount", 0.0)) + "</td></tr>";
   if (invoice.value("tax_amount", 0.0) > 0)

@@ -17,7 +17,7 @@ export function LinesEditor({
 }) {
   return (
     <section className="iv-section" aria-label="Items">
-      <table className="iv-lines">
+      <table className="iv-lines iv-edit">
         <thead>
           <tr>
             <th scope="col">ITEM</th>
@@ -45,7 +45,7 @@ export function LinesEditor({
                     onChange={(e) => onChange(line.key, { description: e.target.value })}
                   />
                 </td>
-                <td className="iv-qty">
+                <td className="iv-qty" data-label="QTY">
                   <input
                     aria-label={`Line ${i + 1} quantity`}
                     inputMode="decimal"
@@ -54,7 +54,7 @@ export function LinesEditor({
                     onChange={(e) => onChange(line.key, { quantity: numberText(e.target.value) })}
                   />
                 </td>
-                <td className="iv-rate">
+                <td className="iv-rate" data-label="RATE">
                   <input
                     aria-label={`Line ${i + 1} rate`}
                     inputMode="decimal"
