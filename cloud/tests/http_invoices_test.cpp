@@ -51,6 +51,11 @@ TEST_F(InvoicesTest, BillsTwoOrdersAndALineSendsOnceAndIsPaidThroughItsLink) {
   EXPECT_EQ(buyer["name"], "Juma Traders Ltd");
   EXPECT_EQ(buyer["kra_pin"], "P052222222R");
   EXPECT_FALSE(buyer["default_address"].get<std::string>().empty());
+  // A screen opened for this customer finds them by id, however many customers come first.
+  const Reply by_id =
+      call("GET", "/api/v1/invoices/customers/search?q=" + buyer["_id"].get<std::string>(), nullptr, owner);
+  ASSERT_EQ(by_id.body["customers"].size(), 1u);
+  EXPECT_EQ(by_id.body["customers"][0]["_id"], buyer["_id"]);
   const json orders = unbilled();
   ASSERT_EQ(orders.size(), 3u);
   const double orders_total = orders[0]["total"].get<double>() + orders[1]["total"].get<double>();

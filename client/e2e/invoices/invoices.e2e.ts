@@ -145,5 +145,7 @@ describe('customer invoices against the local cloud', () => {
     await page.goto(`${shop.cloud.url}/tools/invoices/new?prefill_buyer=${buyer._id}`);
     await page.getByText('UNBILLED ORDERS (1)').waitFor({ timeout: 15_000 });
     await look(page, 'invoices-new-mobile');
+    await page.getByLabel('Line 1 description').scrollIntoViewIfNeeded();
+    await look(page, 'invoices-new-mobile-lines');
   });
 });

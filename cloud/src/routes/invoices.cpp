@@ -470,7 +470,8 @@ void add_invoice_routes(App& app) {
     ListQuery q;
     q.limit = 20;
     q.search = trim(c.query("q"));
-    q.search_fields = {"first_name", "last_name", "email", "phone", "kra_pin"};
+    // The id too: a screen opened for one customer finds them however large the book.
+    q.search_fields = {"first_name", "last_name", "email", "phone", "kra_pin", "_id"};
     q.sort = "first_name";
     q.descending = false;
     auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "customers", q); });

@@ -109,7 +109,7 @@ export default function NewInvoiceScreen() {
     const buyer = params.get('prefill_buyer');
     if (!buyer) return;
     let live = true;
-    searchCustomers('').then(
+    searchCustomers(buyer).then(
       (found) => {
         const c = found.find((x) => x._id === buyer);
         if (live && c) pick(c);
