@@ -69,7 +69,7 @@ describe('saving a new invoice', () => {
     expect(tick.getAttribute('aria-checked')).toBe('true');
     expect(api.searchCustomers).toHaveBeenCalledWith('c1');
 
-    fireEvent.click(screen.getAllByRole('button', { name: 'Save & send' })[0]!);
+    fireEvent.click(screen.getAllByRole('button', { name: 'Save & send' })[0] as HTMLElement);
     await screen.findByText('Invoice page');
     const body = api.create.mock.calls[0]?.[0] as Record<string, unknown>;
     expect(body).toMatchObject({ buyer_id: 'c1', linked_order_ids: ['o1'], items: [] });
@@ -85,7 +85,8 @@ describe('saving a new invoice', () => {
     fireEvent.change(screen.getByLabelText('Customer or business name'), { target: { value: 'Walk-in' } });
     fireEvent.change(screen.getByLabelText('Line 1 description'), { target: { value: 'Repairs' } });
     fireEvent.change(screen.getByLabelText('Line 1 rate'), { target: { value: '800' } });
-    const save = () => fireEvent.click(screen.getAllByRole('button', { name: 'Save draft' })[0]!);
+    const save = () =>
+      fireEvent.click(screen.getAllByRole('button', { name: 'Save draft' })[0] as HTMLElement);
     save();
     await screen.findByText("Can't reach the server. Check the connection.");
     save();
