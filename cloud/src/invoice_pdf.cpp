@@ -109,7 +109,7 @@ class Sheet {
       // Drop whole UTF-8 characters, never half of one.
       do s.pop_back();
       while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80);
-      const std::string tried = s + "…";
+      std::string tried = s + "…";
       cairo_text_extents(cr_.get(), tried.c_str(), &ext);
       if (ext.x_advance <= max_width) return tried;
     }
@@ -143,7 +143,7 @@ std::string money_text(double amount) {
 std::string day_text(const std::string& iso) {
   const auto ms = parse_iso(iso);
   if (!ms) return "";
-  const std::time_t t = static_cast<std::time_t>((*ms + 3 * 3600000) / 1000);
+  const std::time_t t = static_cast<std::time_t>((*ms + int64_t{3} * 3600000) / 1000);
   std::tm tm{};
   gmtime_r(&t, &tm);
   char buf[32];

@@ -154,8 +154,12 @@ Result<std::vector<json>> orders_to_bill(WriteTx& tx, const std::string& shop, c
     auto doc = tx.get(shop, "orders", id.get<std::string>());
     if (!doc || doc->deleted || !belongs_to(doc->body, buyer_id)) return not_found("Order not found");
     const std::string number = text_of(doc->body, "order_number");
-    if (const auto on = text_of(doc->body, "invoice_number"); !on.empty())
-      return conflict("Order " + number + " is already on invoice " + on + ".", "already_billed");
+    if (const auto on = text_of(doc->body, "invoice_number"); !on.empty()) {
+      std::string message = "Order " + number + " is already on invoice ";
+      message += on;
+      message += '.';
+      return conflict(message, "already_billed");
+    }
     if (!is_unbilled(doc->body)) return conflict("Order " + number + " can no longer be invoiced.", "not_billable");
     for (const auto& o : orders)
       if (o["_id"] == doc->body["_id"]) return bad_request("Order " + number + " is listed twice.");
