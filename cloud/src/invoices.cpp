@@ -152,6 +152,17 @@ bool settle_invoice_payment(App& app, WriteTx& tx, const std::string& shop, cons
     }
   } else if (state == "sent" || state == "viewed") {
     mark_invoice_paid(app, tx, shop, invoice, method, "paid", by);
+    const std::string number = text_of(invoice, "invoice_number");
+    tx.put(shop, "notifications", object_id(),
+           {{"type", "invoice_paid"},
+            {"title", "Invoice paid"},
+            {"body", number + " was paid online (" + by + ")."},
+            {"action_url", "/tools/invoices/" + id},
+            {"is_read", false},
+            {"read_at", nullptr},
+            {"priority", "normal"},
+            {"is_whatsapp", false},
+            {"created_at", now_iso()}});
   } else {
     // The money came after the invoice was voided (or paid another way): kept for the shop to settle.
     add_invoice_event(invoice, "paid_after_void", by + ": refund or keep this payment.");

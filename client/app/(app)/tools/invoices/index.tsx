@@ -19,6 +19,13 @@ ensureInvoiceStyles();
 
 const SEARCH_DELAY_MS = 300;
 
+// A search that finds nothing is not a shop without invoices.
+function emptyTitle(tab: InvoiceTab, tabLabel: string, search: string): string {
+  if (search)
+    return tab === 'all' ? 'No invoices match your search' : `No ${tabLabel} invoices match your search`;
+  return tab === 'all' ? 'No invoices yet' : `No ${tabLabel} invoices`;
+}
+
 function SummaryCards({ summary }: { summary: InvoiceSummary | null }) {
   const overdue = (summary?.overdue_count ?? 0) > 0;
   return (
@@ -117,7 +124,7 @@ export default function InvoicesScreen() {
   } else if (invoices.length === 0) {
     body = (
       <EmptyState
-        title={tab === 'all' ? 'No invoices yet' : `No ${tabLabel} invoices`}
+        title={emptyTitle(tab, tabLabel, search.trim())}
         action={
           tab === 'all' && !search.trim() ? (
             <Button onClick={newInvoice}>Create your first invoice</Button>
