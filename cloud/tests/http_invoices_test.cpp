@@ -163,6 +163,23 @@ TEST_F(InvoicesTest, VoidingAndDeletingGiveBackTheOrdersAndTheCredit) {
   EXPECT_EQ(unbilled().size(), 3u);
 }
 
+TEST_F(InvoicesTest, ErasingTheCustomerReachesTheirInvoicesAndTheMailSentToThem) {
+  const Reply made =
+      call("POST", "/api/v1/invoices",
+           invoice_of(json::array(), {{{"description", "Crates"}, {"quantity", 1}, {"unit_price", 90}}}), owner);
+  ASSERT_EQ(made.status, 201) << made.text;
+  const std::string id = made.body["_id"];
+  ASSERT_EQ(call("POST", "/api/v1/invoices/" + id + "/send", json::object(), owner).status, 200);
+  ASSERT_EQ(call("POST", "/api/v1/invoices/" + id + "/remind", json::object(), owner).status, 200);
+  ASSERT_EQ(
+      call("POST", "/api/v1/buyers/" + buyer["_id"].get<std::string>() + "/gdpr-erase", json::object(), owner).status,
+      200);
+  const std::string everything =
+      call("GET", "/api/v1/invoices/" + id, nullptr, owner).text + call("GET", "/dev/outbox").text;
+  for (const char* trace : {"Juma Traders", "accounts@jumatraders.demo"})
+    EXPECT_EQ(everything.find(trace), std::string::npos) << trace;
+}
+
 TEST_F(InvoicesTest, ListsByTabWithOutstandingAndOverdueSums) {
   auto list = [&](const std::string& query) { return call("GET", "/api/v1/invoices?" + query, nullptr, owner).body; };
   const json all = list("limit=50");
