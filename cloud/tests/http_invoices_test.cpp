@@ -180,6 +180,22 @@ TEST_F(InvoicesTest, ErasingTheCustomerReachesTheirInvoicesAndTheMailSentToThem)
     EXPECT_EQ(everything.find(trace), std::string::npos) << trace;
 }
 
+TEST_F(InvoicesTest, TypedDetailsJoinTheCustomerBookOnce) {
+  const json typed = {
+      {"customer", {{"name", "Wambui Karanja"}, {"email", "Wambui@Mail.test"}, {"phone", "0722000111"}}},
+      {"items", {{{"description", "Alterations"}, {"quantity", 1}, {"unit_price", 700}}}}};
+  const Reply first = call("POST", "/api/v1/invoices", typed, owner);
+  ASSERT_EQ(first.status, 201) << first.text;
+  const std::string added = first.body["buyer_id"];
+  const Reply customer = call("GET", "/api/v1/buyers/" + added, nullptr, owner);
+  EXPECT_EQ(customer.body["customer"]["first_name"], "Wambui");
+  EXPECT_EQ(customer.body["customer"]["email"], "wambui@mail.test");
+  // The same person typed again is the customer kept the first time.
+  const Reply again = call("POST", "/api/v1/invoices", typed, owner);
+  EXPECT_EQ(again.body["buyer_id"], added);
+  EXPECT_EQ(again.body["customer"]["buyer_id"], added);
+}
+
 TEST_F(InvoicesTest, ListsByTabWithOutstandingAndOverdueSums) {
   auto list = [&](const std::string& query) { return call("GET", "/api/v1/invoices?" + query, nullptr, owner).body; };
   const json all = list("limit=50");

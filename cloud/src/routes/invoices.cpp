@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app.hpp"
+#include "customer_identity.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
@@ -168,6 +169,30 @@ Result<std::vector<json>> orders_to_bill(WriteTx& tx, const std::string& shop, c
   return orders;
 }
 
+// Details typed on the invoice join the customer book: the customer with the same e-mail or phone,
+// else a new one. Only linked: the invoice's totals stay as the form showed them.
+std::string customer_for(WriteTx& tx, const std::string& shop, const json& typed) {
+  const json lookup = {{"email", lower(text_of(typed, "email"))}, {"phone", text_of(typed, "phone")}};
+  if (auto same = duplicate_customer(tx.db(), shop, "", lookup)) return same->existing_id;
+  const std::string name = text_of(typed, "name");
+  const auto space = name.find(' ');
+  json customer = {{"first_name", name.substr(0, space)},
+                   {"last_name", space == std::string::npos ? "" : trim(name.substr(space + 1))},
+                   {"email", lookup["email"]},
+                   {"phone", lookup["phone"]},
+                   {"status", "active"},
+                   {"source", "invoice"},
+                   {"tax_exempt", false},
+                   {"customer_tags", json::array()}};
+  if (!text_of(typed, "kra_pin").empty()) customer["kra_pin"] = text_of(typed, "kra_pin");
+  if (!text_of(typed, "address").empty())
+    customer["addresses"] = {
+        {{"_id", object_id()}, {"address_line_1", text_of(typed, "address")}, {"is_default", true}}};
+  const std::string id = object_id();
+  tx.put(shop, "customers", id, customer);
+  return id;
+}
+
 Result<json> create_invoice(Ctx& c) {
   const KeptWrite kept = kept_write("invoice_create", c.body);
   return c.app.store->write([&](WriteTx& tx) -> Result<json> {
@@ -198,6 +223,11 @@ Result<json> create_invoice(Ctx& c) {
       order["invoice_id"] = id;
       order["invoice_number"] = body["invoice_number"];
       tx.put(c.shop(), "orders", order["_id"].get<std::string>(), order);
+    }
+    if (buyer_id.empty()) {
+      const std::string kept_id = customer_for(tx, c.shop(), body["customer"]);
+      body["buyer_id"] = kept_id;
+      body["customer"]["buyer_id"] = kept_id;
     }
     body["_id"] = id;
     take_store_credit(tx, c.shop(), body);
