@@ -188,7 +188,7 @@ std::string customer_for(WriteTx& tx, const std::string& shop, const json& typed
   if (!text_of(typed, "address").empty())
     customer["addresses"] = {
         {{"_id", object_id()}, {"address_line_1", text_of(typed, "address")}, {"is_default", true}}};
-  const std::string id = object_id();
+  std::string id = object_id();
   tx.put(shop, "customers", id, customer);
   return id;
 }
