@@ -90,11 +90,16 @@ json unbilled_row(const json& o) {
           {"currency", text_of(o, "currency").empty() ? "KES" : text_of(o, "currency")}};
 }
 
+// Orders name their customer on `customer._id`, older ones on `user_id` alone.
 std::vector<json> customer_orders(Db& db, const std::string& shop, const std::string& customer_id) {
   ListQuery q;
   q.limit = 500;
   q.filters = {{"customer._id", customer_id}};
-  return list_docs(db, shop, "orders", q).rows;
+  std::vector<json> rows = list_docs(db, shop, "orders", q).rows;
+  q.filters = {{"user_id", customer_id}};
+  for (auto& o : list_docs(db, shop, "orders", q).rows)
+    if (text_of(o.value("customer", json::object()), "_id") != customer_id) rows.push_back(std::move(o));
+  return rows;
 }
 
 json seller_of(Db& db, const std::string& shop) {
