@@ -79,6 +79,7 @@ describe('accessibility of each screen against the demo shop', () => {
         '/orders',
         `/order/${order}`,
         '/drafts',
+        `/create-order?customer_id=${customer}`,
         '/abandoned-checkouts',
         '/archived-orders',
         '/customers',
@@ -89,6 +90,10 @@ describe('accessibility of each screen against the demo shop', () => {
         '/tools/invoices',
         '/tools/invoices/new',
         `/tools/invoices/${invoice}`,
+        '/settings/general',
+        '/settings/payments',
+        '/settings/payments/payout',
+        '/settings/verification',
       ];
       for (const route of screens) {
         await page.goto(`${cloud.url}${route}`);
