@@ -157,7 +157,7 @@ Result<std::string> load_secret(const std::string& dir) {
 
 std::string redact_path(const std::string& path) {
   // Invitation tokens, share tokens and receipt keys travel in paths; they are not logged.
-  for (const char* prefix : {"/api/v1/invites/", "/api/v1/purchase-orders/share/", "/r/"}) {
+  for (const char* prefix : {"/api/v1/invites/", "/api/v1/purchase-orders/share/", "/r/", "/i/"}) {
     const std::string p = prefix;
     if (path.rfind(p, 0) == 0) {
       const auto end = path.find('/', p.size());
@@ -305,6 +305,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_price_list_routes(*app);
   add_dev_routes(*app);
   add_analytics_routes(*app);
+  add_invoice_routes(*app);
   add_payout_routes(*app);
   add_verification_routes(*app);
   add_whatsapp_recipient_routes(*app);
@@ -416,6 +417,8 @@ std::string App::public_url() const {
   const std::string host = config.host == "0.0.0.0" || config.host == "::" ? "127.0.0.1" : config.host;
   return std::string(config.tls_cert.empty() ? "http://" : "https://") + host + ":" + std::to_string(port);
 }
+
+std::string App::sign(std::string_view data) const { return hex(hmac_sha256(secret_, data)); }
 
 bool App::origin_allowed(const std::string& origin) const {
   return std::find(config.allowed_origins.begin(), config.allowed_origins.end(), origin) !=

@@ -8,6 +8,7 @@
 #include "domain/sale.hpp"
 #include "domain/sync_rules.hpp"
 #include "domain/validation.hpp"
+#include "invoices.hpp"
 
 namespace tendora {
 namespace {
@@ -20,14 +21,6 @@ std::string text_of(const json& j, const char* key) {
 bool is_paid(const json& order) {
   auto it = order.find("payment");
   return it != order.end() && it->is_object() && text_of(*it, "status") == "paid";
-}
-
-std::string mpesa_receipt_number() {
-  static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
-  std::string out;
-  for (unsigned char b : random_bytes(10)) out.push_back(alphabet[b % 34]);
-  out[0] = static_cast<char>('Q' + out[0] % 8);
-  return out;
 }
 
 // Problems a device-made order may carry; they are shown to the shop, the sale is kept.
@@ -186,6 +179,14 @@ void record_paid_after_cancel(WriteTx& tx, const std::string& shop, const std::s
 
 }  // namespace
 
+std::string mpesa_receipt_number() {
+  static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
+  std::string out;
+  for (unsigned char b : random_bytes(10)) out.push_back(alphabet[b % 34]);
+  out[0] = static_cast<char>('Q' + out[0] % 8);
+  return out;
+}
+
 bool cancel_payment(WriteTx& tx, const std::string& shop, const std::string& order_id) {
   auto s = tx.db().prepare("SELECT status FROM payments WHERE order_id=?1 AND shop=?2");
   s.bind(1, order_id).bind(2, shop);
@@ -214,7 +215,9 @@ bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool pai
   const std::string method = s.text(1);
   const bool cancelled = s.text(2) == "cancelled";
   auto stored = tx.get(shop, "orders", order_id);
-  if (!stored || stored->deleted) return false;
+  // A payment started from an invoice's link settles the invoice.
+  if (!stored) return settle_invoice_payment(app, tx, shop, order_id, paid, method, reason);
+  if (stored->deleted) return false;
   json order = stored->body;
   json payment = order.value("payment", json::object());
   if (!payment.is_object()) payment = json::object();

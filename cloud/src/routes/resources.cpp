@@ -247,54 +247,6 @@ void add_resource_routes(App& app) {
                   {"supplier_name", "reference_number", "po_number"},
                   {"status", "supplier_id"}});
 
-  // Invoices.
-  app.route("GET", "/api/v1/invoices/customers/search", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
-    ListQuery q;
-    q.limit = 20;
-    q.search = trim(c.query("q"));
-    q.search_fields = {"first_name", "last_name", "email", "phone"};
-    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "customers", q); });
-    return json{{"customers", page.rows}, {"buyers", page.rows}, {"total", page.total}};
-  });
-  app.route("GET", "/api/v1/invoices/customers/{id}/unbilled-orders", {Gate::Session, orders, false},
-            [](Ctx& c) -> Result<json> {
-              ListQuery q;
-              q.limit = 200;
-              q.filters = {{"customer._id", c.param("id")}};
-              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "orders", q); });
-              std::erase_if(page.rows, [](const json& o) { return o.contains("invoice_id"); });
-              return json{{"orders", page.rows}, {"total", page.rows.size()}};
-            });
-  add_action(app, "/invoices/{id}/send", "invoices", orders, [](Ctx&, WriteTx&, json& b) {
-    b["sent_at"] = now_iso();
-    return set_status(b, "sent");
-  });
-  add_action(app, "/invoices/{id}/mark-paid", "invoices", orders, [](Ctx&, WriteTx&, json& b) {
-    b["paid_at"] = now_iso();
-    return set_status(b, "paid");
-  });
-  add_action(app, "/invoices/{id}/void", "invoices", orders, [](Ctx& c, WriteTx&, json& b) {
-    b["void_reason"] = c.body.value("reason", "");
-    return set_status(b, "void");
-  });
-  add_action(app, "/invoices/{id}/remind", "invoices", orders, [](Ctx&, WriteTx&, json& b) -> Status {
-    b["reminded_at"] = now_iso();
-    return ok_status();
-  });
-  add_group(app, {"/invoices",
-                  "invoices",
-                  "invoices",
-                  orders,
-                  orders,
-                  {},
-                  {},
-                  {"invoice_number", "customer_name"},
-                  {"status", "customer_id"},
-                  [](Ctx&, json& b, const Doc* stored) -> Status {
-                    if (!stored && !b.contains("status")) b["status"] = "draft";
-                    return ok_status();
-                  }});
-
   // Online store.
   add_action(app, "/sellers/me/themes/{id}/publish", "themes", settings, [](Ctx&, WriteTx&, json& b) -> Status {
     b["is_published"] = true;
