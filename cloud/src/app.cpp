@@ -297,6 +297,8 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_price_list_routes(*app);
   add_dev_routes(*app);
   add_analytics_routes(*app);
+  add_till_session_routes(*app);
+  add_refund_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
   app->server_.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
     // A /dev/ path no development route claimed is a screen of the client (its component gallery).

@@ -131,6 +131,8 @@ void add_transfer_routes(App& app);
 void add_price_list_routes(App& app);
 void add_dev_routes(App& app);
 void add_analytics_routes(App& app);
+void add_till_session_routes(App& app);
+void add_refund_routes(App& app);
 
 // The answer of a write that commits even when it reports an error (a wrong code counted).
 struct Answer {

@@ -4,6 +4,7 @@ import {
   BOLD_OFF,
   BOLD_ON,
   CUT,
+  DRAWER,
   LF,
   SIZE_DOUBLE,
   SIZE_NORMAL,
@@ -134,7 +135,7 @@ export function encodeShiftReport(
 export function encodeCreditNote(
   note: CreditNoteRecord,
   seller: PrintSeller | null | undefined,
-  options: { paperWidth?: PaperWidth } = {},
+  options: { paperWidth?: PaperWidth; openDrawer?: boolean } = {},
 ): Uint8Array {
   const C = charsPerLine(options.paperWidth);
   const currency = note.currency || seller?.currency || 'KES';
@@ -162,6 +163,7 @@ export function encodeCreditNote(
     out.line(centre(note.etims_cu_number ? `eTIMS: ${note.etims_cu_number}` : 'eTIMS: pending', C));
   }
   out.line().cmd(align(1)).line(centre('Goods returned - thank you', C));
+  if (options.openDrawer) out.cmd(DRAWER);
   out.cmd(CUT);
   return out.result();
 }

@@ -127,7 +127,8 @@ describe('refunds', () => {
 
   it('keys a refund by its own client id and carries its shift', () => {
     const r = buildRefund({
-      id: 'k9',
+      id: '64f1c2a9e8b7d6c5b4a39281',
+      key: 'k9',
       order: { ...order, customer: { _id: 'c1' }, location_id: 'loc1' },
       lines: [{ line_key: 'l2', quantity: 1, price: 320, amount: 320 }],
       amount: 320,
@@ -139,7 +140,7 @@ describe('refunds', () => {
       now: new Date('2026-03-01T09:00:00Z'),
     });
     expect(r).toMatchObject({
-      _id: 'k9',
+      _id: '64f1c2a9e8b7d6c5b4a39281',
       client_uuid: 'k9',
       order_id: 'o1',
       customer_id: 'c1',

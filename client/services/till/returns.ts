@@ -131,7 +131,9 @@ export function methodProblem(
 }
 
 export interface RefundInput {
+  /** The row id (a record id) and the client key the refund is kept once under. */
   id: string;
+  key: string;
   order: Order;
   lines: RefundLine[];
   amount: number;
@@ -148,7 +150,7 @@ export function buildRefund(input: RefundInput): Refund {
   const customerId = input.order.customer?._id;
   return {
     _id: input.id,
-    client_uuid: input.id,
+    client_uuid: input.key,
     order_id: input.order._id,
     order_number: input.order.order_number ?? '',
     items: input.lines.map((l) => ({ ...l })),
