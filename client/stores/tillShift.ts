@@ -1,6 +1,7 @@
 // The till's shift and its refunds, wired to the outbox, the service and the receipt printer. The
 // shift rows live in the synchronised `till_sessions` table, so a shift opened offline is kept
 // and reaches the service like a sale.
+import { useCallback } from 'react';
 import { create } from 'zustand';
 import { failureText } from '../services/api/http';
 import { tillAPI } from '../services/api/till';
@@ -15,7 +16,15 @@ import {
   type CreditNoteRecord,
 } from '../services/printer';
 import type { CashMovementKind, Order, Refund, TillSession } from '../services/records';
-import { enqueueUpsert, getTableStore, mintId, mintObjectIdHex, readTable, storage } from '../services/sync';
+import {
+  enqueueUpsert,
+  getTableStore,
+  mintId,
+  mintObjectIdHex,
+  readTable,
+  storage,
+  useSyncedTable,
+} from '../services/sync';
 import { wrapDocument } from '../services/templates';
 import {
   closedShift,
@@ -191,4 +200,15 @@ export const useTillShift = create<TillShiftState>()((set, get) => ({
 export function shiftRequired(): boolean {
   const seller = useAuthStore.getState().seller as { require_till_session?: unknown } | null;
   return seller?.require_till_session === true;
+}
+
+/** The open shift of this till at its branch, following the local table live. */
+export function useOpenShift(): TillSession | null {
+  const deviceId = useTillShift((s) => s.deviceId);
+  const locationId = useTillLocation((s) => s.location?.id ?? null);
+  const select = useCallback(
+    (rows: TillSession[]) => (deviceId ? openShift(rows, { deviceId, locationId }) : null),
+    [deviceId, locationId],
+  );
+  return useSyncedTable('till_sessions', select);
 }
