@@ -3,6 +3,7 @@ import type { Order, Refund, TillSession } from '../records';
 import {
   closedShift,
   denominationTotal,
+  differenceText,
   movementProblem,
   newShift,
   openShift,
@@ -149,6 +150,14 @@ describe('closing a shift', () => {
     });
     // An X report never shows a count, even of a closed shift.
     expect(shiftReport('X', closed, figures, NOW)).toMatchObject({ counted_cash: null, difference: null });
+  });
+
+  it.each([
+    [-50, 'Short by Ksh 50'],
+    [20, 'Over by Ksh 20'],
+    [0.004, 'Balanced'],
+  ])('says a difference of %s as %j', (d, text) => {
+    expect(differenceText(d)).toBe(text);
   });
 
   it('ignores counts that are not whole numbers of notes', () => {

@@ -1,6 +1,6 @@
 // Till shifts: the opening float, cash paid in and out, and the figures of the X and Z reports
 // drawn from the shift's sales and refunds. Pure; rows and the clock come in.
-import { round2 } from '../money';
+import { fmtMoney, round2 } from '../money';
 import type { MethodAmount, ShiftReportRecord } from '../printer/reports';
 import type { CashMovement, CashMovementKind, Order, Refund, TillSession } from '../records';
 
@@ -211,4 +211,10 @@ export function movementProblem(amountText: string, reason: string): string | nu
   if (amount === null || amount <= 0) return SESSION_TEXT.amount;
   if (!reason.trim()) return SESSION_TEXT.reason;
   return null;
+}
+
+/** "Short by Ksh 50", "Over by Ksh 20" or "Balanced". */
+export function differenceText(difference: number): string {
+  if (Math.abs(difference) < 0.005) return 'Balanced';
+  return difference > 0 ? `Over by ${fmtMoney(difference)}` : `Short by ${fmtMoney(-difference)}`;
 }
