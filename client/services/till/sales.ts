@@ -151,6 +151,7 @@ export function etimsBadge(o: Order): string | null {
 }
 
 export function methodLabel(method: string | undefined): string {
+  if (method === 'split') return 'Split';
   return method === 'mpesa' ? 'M-Pesa' : method === 'card' ? 'Card' : 'Cash';
 }
 

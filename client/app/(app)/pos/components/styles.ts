@@ -53,7 +53,7 @@ export function ensureTillStyles(): void {
 .pos-search{width:100%;box-sizing:border-box;height:44px;border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:0 ${s(3)};font:inherit;font-size:${fs(3)};background:${colors.surface};}
 .pos-chips{display:flex;gap:${s(2)};overflow-x:auto;padding-bottom:${s(1)};scrollbar-width:none;}
 .pos-chip{flex:none;border:1px solid ${colors.border};background:${colors.surface};border-radius:${px(radii.full)};padding:${s(1)} ${s(3)};font-size:${fs(2)};font-weight:${fontWeights.semibold};cursor:pointer;color:${colors.text};}
-.pos-chip[aria-pressed='true'],.pos-chip[aria-checked='true']{background:var(--pos-frame);border-color:var(--pos-frame);color:var(--pos-on-frame);}
+.pos-chip[aria-pressed='true'],.pos-chip[aria-checked='true']{background:var(--pos-frame, ${colors.text});border-color:var(--pos-frame, ${colors.text});color:var(--pos-on-frame, ${colors.white});}
 .pos-chip[data-out='true']{color:${colors.textSubdued};text-decoration:line-through;}
 .pos-grid-wrap{flex:1;overflow-y:auto;padding:${s(3)};}
 .pos-grid{display:grid;gap:${px(GRID_GAP)};align-content:start;}
