@@ -43,6 +43,7 @@ input.tn-cash-amount:focus-visible{outline:2px solid ${colors.text};outline-offs
 .tn-pill[data-tone='change']{background:#e3f5ec;color:${colors.successText};}
 .tn-chips{display:flex;flex-wrap:wrap;gap:${s(2)};}
 .tn-chip{min-height:44px;min-width:44px;padding:${s(2)} ${s(4)};border:1px solid ${colors.border};border-radius:${px(radii.full)};background:${colors.surface};font:inherit;font-weight:${fontWeights.semibold};cursor:pointer;}
+.tn-chip[aria-pressed='true']{border-color:${colors.primary};background:#f3fbec;}
 .tn-pad{display:grid;grid-template-columns:repeat(3,1fr);gap:${s(2)};}
 .tn-key{height:44px;border:0;border-radius:${px(radii.md)};background:${colors.background};font:inherit;font-size:${fs(5)};font-weight:${fontWeights.bold};cursor:pointer;user-select:none;touch-action:manipulation;}
 .tn-key:active{background:${colors.border};}

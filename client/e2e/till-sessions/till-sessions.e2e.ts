@@ -211,4 +211,54 @@ describe('a shift at the till', () => {
     expect(await counts()).toEqual([2, 1, 1]);
     expect((await mine())[0]).toMatchObject({ expected_cash: 1985, counted_cash: 1935, difference: -50 });
   });
+  it('takes a split payment by keyboard alone, lists both payments, and reprints a COPY without the drawer', async () => {
+    tb = await rig.open({ host: true, printer: printer() });
+    const { page } = tb;
+    await openTill(page, rig.cloud.url);
+    const before = rig.printer.jobs.length;
+    await page.getByRole('searchbox').first().focus();
+    await page.keyboard.type('Sugar 1kg', { delay: 80 });
+    await page.keyboard.press('Enter');
+    await page.getByRole('button', { name: /^CHARGE/ }).waitFor();
+    await page.keyboard.press('F2');
+    const dlg = sheet(page);
+    await dlg.waitFor();
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Tab');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Split payment');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('100', { delay: 80 });
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('qft12abc34', { delay: 80 });
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('100', { delay: 80 });
+    await dlg.getByText('Change Ksh 15').waitFor();
+    await shot(page, 'till-split');
+    await page.keyboard.press('Enter');
+    await sheet(page).getByRole('region', { name: 'Sale complete' }).waitFor();
+    await expect.poll(() => rig.printer.jobs.length).toBe(before + 1);
+    const receipt = (rig.printer.jobs.at(-1) ?? Buffer.alloc(0)).toString('utf8');
+    for (const want of [
+      line('Payment', 'SPLIT'),
+      line('M-Pesa', 'KES 100.00'),
+      line('  M-Pesa code', 'QFT12ABC34'),
+      line('Cash', 'KES 100.00'),
+      line('Change', 'KES 15.00'),
+    ])
+      expect(receipt).toContain(want);
+    expect(receipt.includes('\x1bp\x00')).toBe(true);
+    await page.keyboard.press('Enter');
+    await dlg.waitFor({ state: 'detached' });
+
+    await page.getByRole('button', { name: 'Orders', exact: true }).click();
+    await page
+      .getByRole('button', { name: /Ksh 185/ })
+      .first()
+      .click();
+    await page.getByRole('button', { name: 'Reprint receipt' }).click();
+    await expect.poll(() => rig.printer.jobs.length).toBe(before + 2);
+    const copy = rig.printer.jobs.at(-1) ?? Buffer.alloc(0);
+    expect(copy.subarray(0, 16).toString('latin1')).toBe('\x1b@\x1ba\x01\x1bE\x01\x1d!\x11COPY\n');
+    expect(copy.includes(Buffer.from([0x1b, 0x70]))).toBe(false);
+    expect(copy.toString('utf8')).toContain(line('Change', 'KES 15.00'));
+  });
 });
