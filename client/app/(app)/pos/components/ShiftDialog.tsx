@@ -162,7 +162,12 @@ function CloseForm({ session, onClosed }: { session: TillSession; onClosed: (s: 
   const [busy, setBusy] = useState(false);
   const numbers: Record<string, number> = {};
   for (const [k, v] of Object.entries(counts)) if (/^\d+$/.test(v)) numbers[k] = Number(v);
-  const counted = byNotes ? denominationTotal(numbers) : parseAmount(totalText);
+  // Nothing counted yet is not a count of 0.
+  const counted = byNotes
+    ? Object.keys(numbers).length > 0
+      ? denominationTotal(numbers)
+      : null
+    : parseAmount(totalText);
   const submit = async () => {
     if (counted === null) {
       setError('Enter the cash counted');
@@ -204,7 +209,7 @@ function CloseForm({ session, onClosed }: { session: TillSession; onClosed: (s: 
           {KES_DENOMINATIONS.map((d) => (
             <TextField
               key={d}
-              label={`${KES_NOTES.includes(d) ? 'Notes' : 'Coins'} of ${d}`}
+              label={`Ksh ${d.toLocaleString('en-KE')} ${KES_NOTES.includes(d) ? 'notes' : 'coins'}`}
               inputMode="numeric"
               placeholder="0"
               value={counts[String(d)] ?? ''}
