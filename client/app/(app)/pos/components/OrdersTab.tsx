@@ -24,6 +24,7 @@ import {
 } from '../../../../services/till/sales';
 import { refundState, refundStateLabel } from '../../../../services/till/returns';
 import { reprintOrder } from '../../../../stores/tender';
+import { useTillShift } from '../../../../stores/tillShift';
 import { itemsText } from '../model';
 import { SyncEmpty } from './SyncEmpty';
 import { TillIcon, type TillIconName } from './icons';
@@ -89,6 +90,7 @@ function SaleDetail({
   // Follows the row live, so a sale that syncs meanwhile shows its new number and receipt state.
   const sale = useSyncedTable('orders', (rows) => rows.find((o) => o._id === id) ?? null);
   const refunds = useSyncedTable('refunds');
+  const saleRefunds = refunds.filter((r) => r.order_id === id && !r.deleted_at);
   const [copied, setCopied] = useState(false);
   const [printNotice, setPrintNotice] = useState('');
   useEffect(() => {
@@ -211,6 +213,43 @@ function SaleDetail({
                 </>
               ) : null}
             </dl>
+          </>
+        ) : null}
+        {sale.payments && sale.payments.length > 1 ? (
+          <>
+            <h3>Paid by</h3>
+            <dl>
+              {sale.payments.map((p, i) => (
+                <div key={i} style={{ display: 'contents' }}>
+                  <dt>{`${methodLabel(p.method)}${p.reference ? ` · ${p.reference}` : ''}`}</dt>
+                  <dd>{money(p.amount)}</dd>
+                </div>
+              ))}
+            </dl>
+          </>
+        ) : null}
+        {saleRefunds.length > 0 ? (
+          <>
+            <h3>Refunds</h3>
+            <ul className="pos-list" aria-label="Refunds">
+              {saleRefunds.map((r) => (
+                <li key={r._id} className="pos-return-line">
+                  <span>
+                    {`${money(r.amount)} · ${methodLabel(r.method)}`}
+                    <span className="pos-muted" style={{ display: 'block' }}>
+                      {r.credit_note_number ? `Credit note ${r.credit_note_number}` : 'Credit note pending'}
+                    </span>
+                  </span>
+                  <button
+                    type="button"
+                    className="pos-chip"
+                    onClick={() => void useTillShift.getState().printCreditNote(r, sale).then(setPrintNotice)}
+                  >
+                    Print credit note
+                  </button>
+                </li>
+              ))}
+            </ul>
           </>
         ) : null}
         <h3>Customer</h3>

@@ -158,17 +158,19 @@ export function ReturnDialog({
     if (notice) setError(notice);
   };
 
+  // The refund as it stands now: once it syncs, with its credit note number.
+  const shown = done ? (refunds.find((r) => r._id === done._id) ?? done) : null;
   let body;
-  if (done && order) {
+  if (shown && order) {
     body = (
       <div className="pos-dialog-stack">
         <p role="status">
-          <strong>{`Refunded ${fmtMoney(done.amount ?? 0)}`}</strong>
-          {` · ${REFUND_METHODS.find((m) => m.value === done.method)?.label ?? ''}`}
+          <strong>{`Refunded ${fmtMoney(shown.amount ?? 0)}`}</strong>
+          {` · ${REFUND_METHODS.find((m) => m.value === shown.method)?.label ?? ''}`}
         </p>
         <p className="pos-muted">
-          {done.credit_note_number
-            ? `Credit note ${done.credit_note_number}`
+          {shown.credit_note_number
+            ? `Credit note ${shown.credit_note_number}`
             : 'The eTIMS credit note is issued against the sale once the refund syncs.'}
         </p>
         {error ? (
@@ -176,7 +178,10 @@ export function ReturnDialog({
             {error}
           </p>
         ) : null}
-        <Button variant="secondary" onClick={() => void useTillShift.getState().printCreditNote(done, order)}>
+        <Button
+          variant="secondary"
+          onClick={() => void useTillShift.getState().printCreditNote(shown, order)}
+        >
           Print credit note again
         </Button>
         <Button onClick={close}>Done</Button>
