@@ -482,9 +482,11 @@ export default function PointOfSaleScreen() {
       {returnFor !== undefined ? (
         <ReturnDialog
           key={returnFor ?? 'find'}
-          open
+          // Stepped aside while the camera reads the receipt, keeping what was chosen.
+          open={!cameraOpen}
           orderId={returnFor}
           scanned={returnScan}
+          onCamera={() => setCameraOpen(true)}
           onClose={() => {
             setReturnFor(undefined);
             setReturnScan(null);
@@ -522,7 +524,15 @@ export default function PointOfSaleScreen() {
         onComplete={resetSale}
         onPaymentInFlight={onPaymentInFlight}
       />
-      <CameraScannerModal visible={cameraOpen} onClose={() => setCameraOpen(false)} onScan={onScan} />
+      <CameraScannerModal
+        visible={cameraOpen}
+        onClose={() => setCameraOpen(false)}
+        onScan={
+          returnFor !== undefined
+            ? (code: string) => setReturnScan({ code: code.trim(), id: Date.now() + Math.random() })
+            : onScan
+        }
+      />
       <BranchChooser open={branchOpen} onClose={() => setBranchOpen(false)} />
       {pinMode ? (
         <KioskPinModal mode={pinMode} onClose={() => setPinMode(null)} onDone={() => setPinMode(null)} />

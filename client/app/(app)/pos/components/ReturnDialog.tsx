@@ -76,6 +76,7 @@ export function ReturnDialog({
   open,
   orderId,
   scanned,
+  onCamera,
   onClose,
 }: {
   open: boolean;
@@ -83,6 +84,8 @@ export function ReturnDialog({
   orderId: string | null;
   /** A code the scanner read while the dialog was open. */
   scanned: { code: string; id: number } | null;
+  /** Opens the camera to read the receipt's QR code. */
+  onCamera: () => void;
   onClose: () => void;
 }) {
   const orders = useSyncedTable('orders');
@@ -206,9 +209,14 @@ export function ReturnDialog({
             value={lookup}
             onChange={setLookup}
           />
-          <Button type="submit" variant="secondary">
-            Find sale
-          </Button>
+          <div className="pos-filters">
+            <Button type="submit" variant="secondary">
+              Find sale
+            </Button>
+            <Button variant="secondary" onClick={onCamera}>
+              Scan receipt QR
+            </Button>
+          </div>
         </form>
         {order ? (
           <>
