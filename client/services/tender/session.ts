@@ -37,7 +37,7 @@ import {
 } from './poll';
 import { printSaleReceipt, type PrintDeps, type PrintState } from './print';
 import type { SalePaymentPart } from '../records';
-import { paymentsOf, splitPayments, withPayments, SPLIT_TEXT, type SplitEntry } from './split';
+import { checkSplit, paymentsOf, withPayments, type SplitEntry } from './split';
 import { buildReceiptRecord, receiptFromOrderRow } from './receipt';
 import {
   cardCheckoutBody,
@@ -822,38 +822,20 @@ export function createTenderSession(deps: TenderDeps) {
       await sendHeld({ kind: 'sale', method, body, key: nextKey(body), snapshot }, ctx);
       return;
     }
-    const gen = generation;
-    set({ busy: true, error: '' });
-    try {
-      const change = method === 'cash' ? changeDue(cashReceived(get().cashText), snapshot.amounts.sale) : 0;
-      const input = offlineOrderInput(snapshot, ctx.sellerId, method, ctx.seller?.currency);
-      const payments = paymentsOf({
-        method,
-        sale: { total: snapshot.amounts.sale },
-        change,
-        mpesaReceipt: '',
-      });
-      const result = await deps.createOfflineOrder({ ...input, payments });
-      if (gen !== generation) return;
-      complete({ sale: result, snapshot, method, mpesaReceipt: '', change, offline: !ctx.online });
-    } catch (err) {
-      if (gen !== generation) return;
-      set({ busy: false, error: failureText(err, TEXT.saleFailed) });
-    }
+    const change = method === 'cash' ? changeDue(cashReceived(get().cashText), snapshot.amounts.sale) : 0;
+    await recordOnDevice(snapshot, method, change, {
+      payments: paymentsOf({ method, sale: { total: snapshot.amounts.sale }, change, mpesaReceipt: '' }),
+    });
   }
 
   /** Part cash, part M-Pesa from the SMS: recorded on the device like a cash sale. */
   async function confirmSplit(others: SplitEntry[]): Promise<void> {
     const s = get();
-    const ctx = ctxOf();
-    if (s.busy || s.held || pinBlocks(s) || ctx.kiosk) return;
-    const attrs = saleAttrs(s);
-    if (attrs.taxId || attrs.promoterCode) {
-      set({ error: SPLIT_TEXT.attributes });
-      return;
-    }
+    if (s.busy || s.held || pinBlocks(s) || ctxOf().kiosk) return;
     const snapshot = snapshotNow();
-    const split = splitPayments({
+    const split = checkSplit({
+      attrs: saleAttrs(s),
+      paymentOpen: openPayment('cash') !== null,
       saleAmount: snapshot.amounts.sale,
       others,
       cashReceived: cashReceived(s.cashText),
@@ -862,28 +844,30 @@ export function createTenderSession(deps: TenderDeps) {
       set({ error: split.error });
       return;
     }
-    if (openPayment('cash')) {
-      set({ error: SPLIT_TEXT.openPayment });
-      return;
-    }
+    await recordOnDevice(snapshot, 'cash', split.change, { paymentMethod: 'split', payments: split.parts });
+  }
+
+  async function recordOnDevice(
+    snapshot: SaleSnapshot,
+    method: 'cash' | 'mpesa',
+    change: number,
+    extra: Pick<OfflineOrderInput, 'paymentMethod' | 'payments'>,
+  ): Promise<void> {
+    const ctx = ctxOf();
     const gen = generation;
     set({ busy: true, error: '' });
     try {
-      const input = offlineOrderInput(snapshot, ctx.sellerId, 'cash', ctx.seller?.currency);
-      const result = await deps.createOfflineOrder({
-        ...input,
-        paymentMethod: 'split',
-        payments: split.parts,
-      });
+      const input = offlineOrderInput(snapshot, ctx.sellerId, method, ctx.seller?.currency);
+      const result = await deps.createOfflineOrder({ ...input, ...extra });
       if (gen !== generation) return;
       complete({
         sale: result,
         snapshot,
-        method: 'cash',
+        method,
         mpesaReceipt: '',
-        change: split.change,
+        change,
         offline: !ctx.online,
-        payments: split.parts,
+        ...(extra.paymentMethod === 'split' && extra.payments ? { payments: extra.payments } : {}),
       });
     } catch (err) {
       if (gen !== generation) return;

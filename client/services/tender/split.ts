@@ -65,6 +65,17 @@ export function splitPayments(input: SplitInput): SplitResult {
   return { ok: true, parts, cashDue, change };
 }
 
+/** A split as the sheet records it: on the device, so without a KRA PIN or promoter code, and
+ * never beside an open prompt or checkout for the same cart. */
+export function checkSplit(
+  input: SplitInput & { attrs: { taxId: string; promoterCode: string }; paymentOpen: boolean },
+): SplitResult {
+  if (input.attrs.taxId || input.attrs.promoterCode)
+    return { ok: false, error: SPLIT_TEXT.attributes, cashDue: 0 };
+  if (input.paymentOpen) return { ok: false, error: SPLIT_TEXT.openPayment, cashDue: 0 };
+  return splitPayments(input);
+}
+
 /** The one payment of an ordinary sale, as the receipt lists it. */
 export function singlePayment(
   method: TenderMethod,
