@@ -1,5 +1,6 @@
 #include "refunds.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -116,6 +117,11 @@ Result<json> store_refund(App& app, WriteTx& tx, const std::string& shop, json r
   std::map<std::string, const json*> sold;
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].is_object()) sold[line_key(items[i], i)] = &items[i];
+  // What the returned goods were paid for: the sale's own prices, less its discount's share, and
+  // never more than is left of what was paid for the goods.
+  const double subtotal = number_of(order, "subtotal");
+  const double rate = subtotal > 0 ? std::clamp((subtotal - number_of(order, "discount")) / subtotal, 0.0, 1.0) : 1.0;
+  double owed = 0;
   std::string problem;
   for (const auto& l : refund["items"]) {
     const std::string key = text_of(l, "line_key");
@@ -127,7 +133,16 @@ Result<json> store_refund(App& app, WriteTx& tx, const std::string& shop, json r
       break;
     }
     returned[key] += number_of(l, "quantity");
+    owed += number_of(*it->second, "price") * number_of(l, "quantity") * rate;
   }
+  double refunded_before = 0;
+  for (const auto& r : earlier)
+    if (!r.value("flagged", false)) refunded_before += number_of(r, "amount");
+  const double paid_for_goods =
+      number_of(order, "total") - number_of(order, "service_fee") - number_of(order, "shipping_cost");
+  owed = std::min(round2(owed) + 0.01, std::max(0.0, paid_for_goods - refunded_before) + 0.01);
+  if (problem.empty() && number_of(refund, "amount") > owed)
+    problem = "The refund is more than was paid for the returned goods";
   if (!problem.empty() && strict) return bad_request(problem, "too_many_returned");
   if (method == "store_credit" && text_of(refund, "customer_id").empty()) {
     const std::string customer = text_of(order.value("customer", json::object()), "_id");
@@ -160,10 +175,7 @@ Result<json> store_refund(App& app, WriteTx& tx, const std::string& shop, json r
   bool all_back = true;
   for (const auto& [key, line] : sold)
     if (returned[key] + 1e-9 < number_of(*line, "quantity")) all_back = false;
-  double refunded = number_of(refund, "amount");
-  for (const auto& r : earlier)
-    if (!r.value("flagged", false)) refunded += number_of(r, "amount");
-  order["refunded_amount"] = round2(refunded);
+  order["refunded_amount"] = round2(refunded_before + number_of(refund, "amount"));
   order["refund_status"] = all_back ? "refunded" : "partially_refunded";
 
   if (method == "store_credit")

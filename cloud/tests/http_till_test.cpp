@@ -102,6 +102,13 @@ TEST_F(TillTest, ARefundPutsStockBackOnceAndIssuesTheCreditNoteAgainstTheInvoice
   EXPECT_EQ(online.status, 200) << online.text;
   EXPECT_EQ(product(token)["stock"], oil["stock"].get<int>() - 2);
 
+  // A refund above what the goods were paid for is refused, whatever the till says.
+  json greedy = refund("refund-greedy", sale, 1, "cash");
+  greedy["amount"] = 100000;
+  auto too_much = call("POST", "/api/v1/refunds", greedy, token);
+  EXPECT_EQ(too_much.status, 400);
+  EXPECT_NE(too_much.text.find("more than was paid"), std::string::npos);
+
   // Online, more than is left is refused; the rest brings the order to Refunded.
   auto too_many = call("POST", "/api/v1/refunds", refund("refund-2", sale, 3, "cash"), token);
   EXPECT_EQ(too_many.status, 400);
