@@ -306,6 +306,8 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_dev_routes(*app);
   add_analytics_routes(*app);
   add_invoice_routes(*app);
+  add_till_session_routes(*app);
+  add_refund_routes(*app);
   add_payout_routes(*app);
   add_verification_routes(*app);
   add_whatsapp_recipient_routes(*app);

@@ -135,6 +135,8 @@ void add_price_list_routes(App& app);
 void add_dev_routes(App& app);
 void add_analytics_routes(App& app);
 void add_invoice_routes(App& app);
+void add_till_session_routes(App& app);
+void add_refund_routes(App& app);
 void add_payout_routes(App& app);
 void add_verification_routes(App& app);
 

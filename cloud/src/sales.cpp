@@ -9,6 +9,7 @@
 #include "domain/sync_rules.hpp"
 #include "domain/validation.hpp"
 #include "invoices.hpp"
+#include "refunds.hpp"
 
 namespace tendora {
 namespace {
@@ -239,6 +240,8 @@ bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool pai
     if (!receipt.empty()) payment["mpesa_receipt"] = receipt;
     payment.erase("failure_reason");
     order["payment"] = payment;
+    order["payments"] = json::array({{{"method", method}, {"amount", order.value("total", 0.0)}}});
+    if (!receipt.empty()) order["payments"][0]["reference"] = receipt;
     order["status"] = "delivered";
     order["fulfillment_status"] = "fulfilled";
     store_order(app, tx, shop, order);
@@ -250,6 +253,25 @@ bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool pai
   }
   return true;
 }
+
+namespace {
+
+// The payment breakdown the tax record carries: each part of a split sale, else its one method.
+json etims_payment_breakdown(const json& order) {
+  json out = json::array();
+  const auto parts = order.find("payments");
+  if (parts != order.end() && parts->is_array() && !parts->empty()) {
+    for (const auto& p : *parts)
+      if (p.is_object()) out.push_back({{"method", text_of(p, "method")}, {"amount", p.value("amount", 0.0)}});
+    return out;
+  }
+  const auto payment = order.find("payment");
+  const std::string method = payment != order.end() && payment->is_object() ? text_of(*payment, "method") : "";
+  out.push_back({{"method", method.empty() ? "cash" : method}, {"amount", order.value("total", 0.0)}});
+  return out;
+}
+
+}  // namespace
 
 void issue_etims(App& app, WriteTx& tx, const std::string& shop, const std::string& order_id) {
   auto del = tx.db().prepare("DELETE FROM etims_queue WHERE shop=?1 AND order_id=?2");
@@ -268,8 +290,10 @@ void issue_etims(App& app, WriteTx& tx, const std::string& shop, const std::stri
   order["etims_invoice_number"] = std::string(invoice);
   order["etims_qr_url"] = app.public_url() + "/r/" + text_of(order, "client_uuid");
   order["etims_synced_at"] = now_iso();
+  order["etims_payments"] = etims_payment_breakdown(order);
   order.erase("etims_last_error");
-  tx.put(shop, "orders", order_id, order);
+  json saved = tx.put(shop, "orders", order_id, order);
+  issue_pending_credit_notes(app, tx, shop, saved);
 }
 
 }  // namespace tendora

@@ -7,6 +7,7 @@
 #include "domain/order_push.hpp"
 #include "domain/sync_rules.hpp"
 #include "domain/validation.hpp"
+#include "refunds.hpp"
 #include "sales.hpp"
 #include "staff_members.hpp"
 
@@ -31,6 +32,8 @@ std::vector<std::string> readable_tables(const Principal& who) {
       need = any_of({"manage_inventory"});
     else if (table == "segments")
       need = any_of({"view_customers", "manage_customers"});
+    else if (table == "till_sessions" || table == "refunds")
+      need = any_of({"manage_orders"});
     if (allows(who, need)) out.push_back(table);
   }
   return out;
@@ -110,6 +113,15 @@ json apply_mutation(Ctx& c, const json& entry) {
         if (auto valid = check_order_fields(m.row); !valid) return reject(valid.error());
         server_row = store_order(c.app, tx, shop, m.row, pushed);
       }
+    } else if (m.table == "refunds") {
+      // A refund is made once: a copy sent again (or online first) answers with the kept one.
+      if (exists) {
+        server_row = stored->body;
+      } else {
+        auto saved = store_refund(c.app, tx, shop, m.row, false, pushed);
+        if (!saved) return reject(saved.error());
+        server_row = std::move(*saved);
+      }
     } else if (m.table == "staff") {
       auto saved = put_staff(tx, c.who, m.row_id, m.row, pushed);
       if (!saved) return reject(saved.error());
@@ -129,6 +141,8 @@ json apply_mutation(Ctx& c, const json& entry) {
       }
       if (m.table == "products")
         if (auto valid = check_product_fields(m.row); !valid) return reject(valid.error());
+      if (m.table == "till_sessions")
+        if (auto valid = check_till_session_fields(m.row); !valid) return reject(valid.error());
       if (auto problem = row_problem(m.table, row)) return reject(bad_request(*problem));
       if (m.table == "customers" && !exists)
         if (auto twin = duplicate_customer(tx.db(), shop, m.row_id, row)) return reject(*twin);
