@@ -117,9 +117,15 @@ TEST_F(WhatsAppTest, AlertsReachTheActiveNumbersThatChoseThemPrimaryFirst) {
   EXPECT_EQ(alerts_to("alert:new_order"), (std::vector<std::string>{"+254711000002", "+254711000001"}));
   EXPECT_EQ(alerts_to("alert:low_stock"), std::vector<std::string>{"+254711000002"}) << "staff did not choose it";
 
-  auto invoice = call("POST", "/api/v1/invoices", {{"invoice_number", "INV-7"}, {"total", 500}}, owner);
+  auto invoice = call("POST", "/api/v1/invoices",
+                      {{"customer", {{"name", "Amina Wafula"}, {"email", "amina@mail.demo"}}},
+                       {"items", {{{"description", "Catering"}, {"quantity", 1}, {"unit_price", 500}}}},
+                       {"terms", "net_7"}},
+                      owner);
   ASSERT_EQ(invoice.status, 201) << invoice.text;
-  const std::string paid = "/api/v1/invoices/" + invoice.body["_id"].get<std::string>() + "/mark-paid";
+  const std::string at = "/api/v1/invoices/" + invoice.body["_id"].get<std::string>();
+  ASSERT_EQ(call("POST", at + "/send", {{"client_uuid", "wa-send-1"}}, owner).status, 200);
+  const std::string paid = at + "/mark-paid";
   ASSERT_EQ(call("POST", paid, nullptr, owner).status, 200);
   ASSERT_EQ(call("POST", paid, nullptr, owner).status, 200);
   EXPECT_EQ(alerts_to("alert:payment_received"), std::vector<std::string>{"+254711000002"}) << "once per payment";
