@@ -27,6 +27,11 @@ export const REQUEST_TIMEOUT_MS = 20_000;
 export const PUSH_BATCH_SIZE = 25;
 export const MAX_PULL_PAGES = 100;
 export const PERIODIC_PULL_MS = 60_000;
+/**
+ * Change hints pull at most this often: a push of many queued sales makes the service announce
+ * every batch (and each receipt that follows), and a pull per hint would cost more than the push.
+ */
+export const HINT_PULL_SPACING_MS = 250;
 
 export interface Clock {
   now(): number;
@@ -112,6 +117,8 @@ let streamStopped = false;
 let reconnectTimer: unknown = null;
 let reconnectDelay = STREAM_RECONNECT.start;
 let periodicTimer: unknown = null;
+let hintTimer: unknown = null;
+let lastHintPullAt = Number.NEGATIVE_INFINITY;
 // The last push pass failed without an answer from the service (no network, time-out).
 let pushWaitsForNetwork = false;
 let unsubscribers: (() => void)[] = [];
@@ -433,10 +440,26 @@ function onChangeEvent(gen: number, data: string): void {
   if (gen !== generation) return;
   try {
     const parsed: unknown = JSON.parse(data);
-    if (typeof parsed === 'object' && parsed !== null && 'table' in parsed) void pull();
+    if (typeof parsed === 'object' && parsed !== null && 'table' in parsed) pullForHint(gen);
   } catch {
     // A hint that cannot be read is ignored; the periodic pull still runs.
   }
+}
+
+// The first hint after a quiet spell pulls at once; hints within the spacing after it share one
+// pull at the spacing's end, so every change is still fetched.
+function pullForHint(gen: number): void {
+  const e = engine;
+  if (!e || hintTimer !== null) return;
+  const wait = lastHintPullAt + HINT_PULL_SPACING_MS - e.clock.now();
+  const run = () => {
+    hintTimer = null;
+    if (gen !== generation) return;
+    lastHintPullAt = e.clock.now();
+    void pull();
+  };
+  if (wait <= 0) run();
+  else hintTimer = e.clock.setTimeout(run, wait);
 }
 
 async function openStream(): Promise<void> {
@@ -512,6 +535,8 @@ function stopStream(): void {
   streamStopped = true;
   if (reconnectTimer !== null) clock.clearTimeout(reconnectTimer);
   reconnectTimer = null;
+  if (hintTimer !== null) clock.clearTimeout(hintTimer);
+  hintTimer = null;
   try {
     stream?.close();
   } catch {
@@ -567,6 +592,7 @@ export function startSync(options: SyncOptions): Promise<void> {
   pushBackoff = PUSH_BACKOFF.start;
   pushWaitsForNetwork = false;
   reconnectDelay = STREAM_RECONNECT.start;
+  lastHintPullAt = Number.NEGATIVE_INFINITY;
   setStatusCallback(options.onStatus ?? null);
 
   if (network) {

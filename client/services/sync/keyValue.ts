@@ -33,14 +33,17 @@ export interface KeyValueBackend {
   write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void>;
   /**
    * In one transaction: reads the packs and the loose records, stores what `merge` makes of them as the
-   * new packs (`packPrefix` + a fixed-width number) and removes the loose records. A medium without it
-   * keeps every record loose.
+   * packs (`packPrefix` + a fixed-width number, in order) and removes the loose records. A medium
+   * without it keeps every record loose.
    */
   compact?(looseKeyPrefix: string, packPrefix: string, merge: PackMerge): Promise<void>;
 }
 
-/** Turns the stored packs and loose records (texts, in key order) into the texts of the new packs. */
-export type PackMerge = (packs: readonly string[], loose: readonly string[]) => string[];
+/**
+ * Turns the stored packs and loose records (texts, in key order) into the texts of the packs: one
+ * for each stored pack, null where it stays as stored, then any new ones.
+ */
+export type PackMerge = (packs: readonly string[], loose: readonly string[]) => (string | null)[];
 
 export function packKey(packPrefix: string, n: number): string {
   return packPrefix + String(n).padStart(6, '0');
@@ -177,16 +180,17 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       const looseRead = store.getAll(looseRange);
       // Requests of one transaction finish in order: both reads are in when the second succeeds.
       looseRead.onsuccess = () => {
-        let made: string[];
+        let made: (string | null)[];
         try {
           made = merge(texts(packsRead.result), texts(looseRead.result));
         } catch {
           tx.abort();
           return;
         }
-        store.delete(packRange);
         store.delete(looseRange);
-        made.forEach((text, n) => store.put(text, packKey(packPrefix, n)));
+        made.forEach((text, n) => {
+          if (text !== null) store.put(text, packKey(packPrefix, n));
+        });
       };
       await completion(tx);
     },
@@ -237,8 +241,10 @@ export function createMemoryBackend(initial: Record<string, string> = {}): KeyVa
         under(packPrefix).map((key) => data.get(key) ?? ''),
         under(looseKeyPrefix).map((key) => data.get(key) ?? ''),
       );
-      for (const key of [...under(packPrefix), ...under(looseKeyPrefix)]) data.delete(key);
-      made.forEach((text, n) => data.set(packKey(packPrefix, n), text));
+      for (const key of under(looseKeyPrefix)) data.delete(key);
+      made.forEach((text, n) => {
+        if (text !== null) data.set(packKey(packPrefix, n), text);
+      });
       return Promise.resolve();
     },
   };

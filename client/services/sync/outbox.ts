@@ -185,7 +185,7 @@ export function hydrateOutbox(): Promise<void> {
       if (hydrated) return;
       await syncFromStorage();
       hydrated = true;
-      for (const entry of entries) showQueuedWrite(entry);
+      showQueuedWrites(entries);
       announce();
     });
   })();
@@ -193,12 +193,24 @@ export function hydrateOutbox(): Promise<void> {
 }
 
 // The page may have closed before a table's debounced write: a queued write still shows in its
-// table, unless the table already holds a newer version of the row.
-function showQueuedWrite(entry: OutboxEntry): void {
-  const store = getTableStore(entry.table);
-  const cached = store.getSnapshot().rows.get(entry.row._id);
-  if (entry.op === 'upsert' && (cached?.updated_at ?? '') > (entry.row.updated_at ?? '')) return;
-  store.applyLocalQuiet(entry.op, entry.row);
+// table, unless the table already holds a newer version of the row. One snapshot per table, so a
+// start with thousands of queued sales does not copy the table for each.
+function showQueuedWrites(list: readonly OutboxEntry[]): void {
+  const byTable = new Map<SyncTableName, { op: RowOp; row: AnyRow }[]>();
+  // The version each row has after the writes taken so far, where one of them touched it.
+  const shown = new Map<string, string | undefined>();
+  for (const entry of list) {
+    const key = `${entry.table}/${entry.row._id}`;
+    const version = shown.has(key)
+      ? shown.get(key)
+      : getTableStore(entry.table).getSnapshot().rows.get(entry.row._id)?.updated_at;
+    if (entry.op === 'upsert' && (version ?? '') > (entry.row.updated_at ?? '')) continue;
+    shown.set(key, entry.op === 'delete' ? undefined : (entry.row.updated_at ?? version));
+    let writes = byTable.get(entry.table);
+    if (!writes) byTable.set(entry.table, (writes = []));
+    writes.push({ op: entry.op, row: entry.row });
+  }
+  for (const [table, writes] of byTable) getTableStore(table).applyLocalMany(writes);
 }
 
 /** Stores the changes with the next revision in one transaction, then takes them over in memory. */

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createMemoryBackend } from './keyValue';
-import { COMPACT_AFTER } from './tables';
+import { COMPACT_AFTER, mergePacks } from './tables';
 import {
   failingBackend,
   freshSync,
@@ -157,6 +157,41 @@ describe('hydration', () => {
     sync = await freshSync(backend);
     await sync.hydrateAll();
     expect(sync.readTable('orders')).toEqual([]);
+  });
+
+  it('packing rewrites only the packs its records touch and reads the earlier layout', () => {
+    const C = id24(3);
+    const D = id24(4);
+    const rowsOf = (text: string | null | undefined) =>
+      (JSON.parse(text ?? '[]') as { _id?: string; total?: number }[]).filter((row) => row._id);
+    // Rows only, as packs were first stored.
+    const earlier = JSON.stringify([
+      { _id: A, total: 1 },
+      { _id: B, total: 2 },
+    ]);
+    const [converted] = mergePacks(
+      [earlier],
+      [JSON.stringify({ _id: A, deleted_at: '2024-01-01T00:00:00Z' }), JSON.stringify({ _id: B, total: 20 })],
+    );
+    expect(rowsOf(converted)).toEqual([{ _id: B, total: 20 }]);
+
+    const untouched = mergePacks([], [JSON.stringify({ _id: C, total: 3 })])[0] ?? '';
+    // A pretty-printed record must not break the one-row-per-line layout.
+    const made = mergePacks(
+      [untouched, converted ?? ''],
+      [JSON.stringify({ _id: B, total: 21 }), JSON.stringify({ _id: D, total: 4 }, null, 2)],
+    );
+    expect(made[0]).toBeNull();
+    expect(rowsOf(made[1])).toEqual([
+      { _id: B, total: 21 },
+      { _id: D, total: 4 },
+    ]);
+    expect(mergePacks([made[1] ?? ''], [JSON.stringify({ _id: D, total: 5 })]).map(rowsOf)).toEqual([
+      [
+        { _id: B, total: 21 },
+        { _id: D, total: 5 },
+      ],
+    ]);
   });
 
   it('does not load rows deleted before the read finished', async () => {
