@@ -73,9 +73,9 @@ export function rowWrite(table: SyncTableName, id: string, row: AnyRow | undefin
 // packing reads that line and leaves packs its loose records do not touch as they are, and a
 // touched pack is cut into rows without parsing them. Reading a table skips the id list, which has
 // no `_id`. Packs of the earlier layout (rows only) are parsed once and rewritten.
-function packText(ids: readonly string[], rows: readonly string[]): string {
-  const parts = ['[', JSON.stringify({ ids })];
-  for (const row of rows) parts.push('\n,', row);
+function packText(rows: readonly (readonly [string, string])[]): string {
+  const parts = ['[', JSON.stringify({ ids: rows.map(([id]) => id) })];
+  for (const [, row] of rows) parts.push('\n,', row);
   parts.push('\n]');
   return parts.join('');
 }
@@ -148,12 +148,7 @@ export const mergePacks: PackMerge = (packs, loose) => {
       if (change === null) continue;
       kept.push([id, change ?? row]);
     }
-    out.push(
-      packText(
-        kept.map(([id]) => id),
-        kept.map(([, row]) => row),
-      ),
-    );
+    out.push(packText(kept));
     if (n === packs.length - 1) last = kept;
   }
   const fresh: [string, string][] = [];
@@ -167,20 +162,12 @@ export const mergePacks: PackMerge = (packs, loose) => {
     if (rows.length < PACK_ROWS) {
       const room = fresh.splice(0, PACK_ROWS - rows.length);
       const all = rows.concat(room);
-      out[at] = packText(
-        all.map(([id]) => id),
-        all.map(([, row]) => row),
-      );
+      out[at] = packText(all);
     }
   }
   for (let i = 0; i < fresh.length; i += PACK_ROWS) {
     const chunk = fresh.slice(i, i + PACK_ROWS);
-    out.push(
-      packText(
-        chunk.map(([id]) => id),
-        chunk.map(([, row]) => row),
-      ),
-    );
+    out.push(packText(chunk));
   }
   return out;
 };
