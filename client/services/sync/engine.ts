@@ -16,7 +16,7 @@ import {
   markSent,
   nextBatch,
   outboxSize,
-  removeByIds,
+  settleBatch,
   subscribeOutbox,
   type OutboxEntry,
 } from './outbox';
@@ -314,11 +314,10 @@ async function runPush(): Promise<void> {
           : `${salesSynced} sales reached the server - KRA receipts are being generated.`,
       );
     }
-    await removeByIds(done);
-    if (gen !== generation) return;
-    await markFailed(failed, reason ?? 'error');
-    if (gen !== generation) return;
     const progressed = done.length > 0;
+    // With progress the next pass follows at once: its entries are marked sent in this same write.
+    await settleBatch(done, failed, reason ?? 'error', progressed ? PUSH_BATCH_SIZE : 0);
+    if (gen !== generation) return;
     if (progressed) pushBackoff = PUSH_BACKOFF.start;
     publishStatus({ pending: outboxSize(), online: true, lastError: failed.length > 0 ? reason : null });
     if (outboxSize() > 0) {

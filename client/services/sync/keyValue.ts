@@ -15,7 +15,19 @@ export type WriteOp =
   | { key: string; text: string }
   | { key: string; remove: true }
   | { key: string; deletion: string; packs: string }
-  | { prefix: string; removeAll: true };
+  | { prefix: string; removeAll: true }
+  | { key: string; expect: string | null };
+
+/**
+ * An `expect` op found another text under its key (null: no record): none of the write's changes
+ * landed. The writer's copy is out of date; it reads the stored state and tries again.
+ */
+export class StaleWriteError extends Error {
+  constructor(key: string) {
+    super(`The stored value of ${key} changed meanwhile`);
+    this.name = 'StaleWriteError';
+  }
+}
 
 /** Raw text storage under full keys; implementations reject on failure. */
 export interface KeyValueBackend {
@@ -29,6 +41,7 @@ export interface KeyValueBackend {
   /**
    * Applies every change in one transaction: all of them land, or none. `relaxed` lets the medium
    * confirm before the data reaches the disk, for writes whose loss in a crash costs only a repeat.
+   * An `expect` op that does not hold rejects with StaleWriteError.
    */
   write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void>;
   /**
@@ -155,8 +168,18 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       const db = await open();
       const tx = db.transaction(STORE, 'readwrite', { durability: options?.relaxed ? 'relaxed' : 'strict' });
       const store = tx.objectStore(STORE);
+      let stale: string | null = null;
       for (const op of ops) {
-        if ('removeAll' in op) store.delete(IDBKeyRange.bound(op.prefix, op.prefix + END));
+        if ('expect' in op) {
+          // Requests run in order and an abort undoes the ones before it: the check may come first.
+          const read = store.get(op.key);
+          read.onsuccess = () => {
+            const found: unknown = read.result;
+            if ((typeof found === 'string' ? found : null) === op.expect) return;
+            stale = op.key;
+            tx.abort();
+          };
+        } else if ('removeAll' in op) store.delete(IDBKeyRange.bound(op.prefix, op.prefix + END));
         else if ('remove' in op) store.delete(op.key);
         else if ('deletion' in op) {
           // Lands after the batch's other requests; a batch holds each key once.
@@ -167,7 +190,12 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
           };
         } else store.put(op.text, op.key);
       }
-      await completion(tx);
+      try {
+        await completion(tx);
+      } catch (err) {
+        if (stale !== null) throw new StaleWriteError(stale);
+        throw err;
+      }
     },
     async compact(looseKeyPrefix, packPrefix, merge) {
       const db = await open();
@@ -225,6 +253,11 @@ export function createMemoryBackend(initial: Record<string, string> = {}): KeyVa
       ),
     write: (ops) => {
       for (const op of ops) {
+        if ('expect' in op && (data.get(op.key) ?? null) !== op.expect)
+          return Promise.reject(new StaleWriteError(op.key));
+      }
+      for (const op of ops) {
+        if ('expect' in op) continue;
         if ('removeAll' in op) {
           for (const key of [...data.keys()]) if (key.startsWith(op.prefix)) data.delete(key);
         } else if ('remove' in op) data.delete(op.key);
@@ -288,6 +321,10 @@ export const storage = {
   /** Like `get`, but a failed read rejects instead of reading as missing. */
   async getOrThrow(key: string): Promise<unknown> {
     return parse(await backend.get(PREFIX + key));
+  },
+  /** The stored text itself, or null when missing; rejects when unreadable. */
+  async getTextOrThrow(key: string): Promise<string | null> {
+    return backend.get(PREFIX + key);
   },
   /** Stores the value as JSON; a failure (full quota, evicted storage) is swallowed. */
   async set(key: string, value: unknown): Promise<void> {
