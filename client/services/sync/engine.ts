@@ -10,7 +10,6 @@ import { createEventStreamParser } from './eventStream';
 import { KEYS, storage } from './keyValue';
 import { ensureForcedOfflineHydrated, isForcedOffline, subscribeForcedOffline } from './offlineMode';
 import {
-  hasUnsentWrite,
   hydrateOutbox,
   markFailed,
   markSent,
@@ -18,6 +17,7 @@ import {
   outboxSize,
   settleBatch,
   subscribeOutbox,
+  unsentRows,
   type OutboxEntry,
 } from './outbox';
 import { getSyncStatus, publishStatus, setStatusCallback, type SyncStatus } from './status';
@@ -283,11 +283,12 @@ async function runPush(): Promise<void> {
     let salesSynced = 0;
     // The service's rows are applied once per table: one snapshot and one write for the whole batch.
     const serverRows = new Map<SyncTableName, ServerRows>();
+    const unsent = unsentRows();
     for (const result of results) {
       const entry = sent.get(result.id);
       if (result.status === 'ok' || result.status === 'dedup' || result.status === 'conflict') {
         done.push(result.id);
-        if (entry && result.server_row) collectServerRow(serverRows, entry, result.server_row);
+        if (entry && result.server_row) collectServerRow(serverRows, entry, result.server_row, unsent);
         if (result.status === 'ok' && entry?.op === 'upsert' && entry.table === 'orders') salesSynced += 1;
       } else if (result.status === 'rejected') {
         done.push(result.id);
@@ -364,6 +365,7 @@ function collectServerRow(
   byTable: Map<SyncTableName, ServerRows>,
   entry: OutboxEntry,
   serverRow: Record<string, unknown>,
+  unsent: ReadonlySet<string>,
 ): void {
   let rows = byTable.get(entry.table);
   if (!rows) byTable.set(entry.table, (rows = { authoritative: [], ordinary: [] }));
@@ -374,7 +376,7 @@ function collectServerRow(
     rows.authoritative.push({ _id: queuedId, deleted_at: new Date(0).toISOString() });
   }
   const id = typeof serverId === 'string' && serverId ? serverId : queuedId;
-  (hasUnsentWrite(entry.table, id) ? rows.ordinary : rows.authoritative).push(serverRow);
+  (unsent.has(`${entry.table}/${id}`) ? rows.ordinary : rows.authoritative).push(serverRow);
 }
 
 // A refused sale must not vanish from the device: it stays, marked with the service's reason.

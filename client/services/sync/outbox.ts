@@ -517,9 +517,11 @@ export function subscribeOutbox(listener: (list: OutboxEntry[]) => void): () => 
   };
 }
 
-/** Whether a write of the row is queued that has not gone out yet. */
-export function hasUnsentWrite(table: SyncTableName, id: string): boolean {
-  return entries.some((e) => e.table === table && e.row._id === id && e.sent_at === undefined);
+/** The rows with a queued write that has not gone out yet, as table, "/" and `_id`. */
+export function unsentRows(): Set<string> {
+  const rows = new Set<string>();
+  for (const e of entries) if (e.sent_at === undefined) rows.add(`${e.table}/${e.row._id}`);
+  return rows;
 }
 
 /** The newest queued upsert of a row, if any. */
