@@ -39,6 +39,11 @@ export interface KeyValueBackend {
   /** The texts under the prefix, in key order: the keys are not needed when rows carry their ids. */
   scanValues(prefix: string): Promise<string[]>;
   /**
+   * Like `scanValues`, handing each text to `each` in key order as soon as it is read, so work on one
+   * overlaps reading the next (for a few large records). A medium without it is read whole.
+   */
+  scanEach?(prefix: string, each: (text: string) => void): Promise<void>;
+  /**
    * Applies every change in one transaction: all of them land, or none. `relaxed` lets the medium
    * confirm before the data reaches the disk, for writes whose loss in a crash costs only a repeat.
    * An `expect` op that does not hold rejects with StaleWriteError.
@@ -162,6 +167,23 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       const store = db.transaction(STORE, 'readonly').objectStore(STORE);
       const values: unknown[] = await request(store.getAll(IDBKeyRange.bound(prefix, prefix + END)));
       return values.filter((value): value is string => typeof value === 'string');
+    },
+    async scanEach(prefix, each) {
+      const db = await open();
+      const store = db.transaction(STORE, 'readonly').objectStore(STORE);
+      await new Promise<void>((resolve, reject) => {
+        const keys = store.getAllKeys(IDBKeyRange.bound(prefix, prefix + END));
+        keys.onerror = () => reject(keys.error ?? new Error('IndexedDB request failed'));
+        keys.onsuccess = () => {
+          // Every read is asked for at once, while the transaction is active; they finish in order.
+          const reads = keys.result.map((key) =>
+            request(store.get(key)).then((value: unknown) => {
+              if (typeof value === 'string') each(value);
+            }),
+          );
+          Promise.all(reads).then(() => resolve(), reject);
+        };
+      });
     },
     async write(ops, options) {
       if (ops.length === 0) return;
@@ -371,6 +393,16 @@ export const storage = {
       const value = parse(text);
       if (value !== null) out.push(value);
     }
+    return out;
+  },
+  /** As `scanValues`, for a few large records: each is parsed while the next is still being read. */
+  async scanLarge(prefix: string): Promise<unknown[]> {
+    if (!backend.scanEach) return this.scanValues(prefix);
+    const out: unknown[] = [];
+    await backend.scanEach(PREFIX + prefix, (text) => {
+      const value = parse(text);
+      if (value !== null) out.push(value);
+    });
     return out;
   },
   /** Whether the medium can pack records (see `KeyValueBackend.compact`). */

@@ -247,16 +247,17 @@ export class TableStore<R extends AnyRow = AnyRow> {
   }
 
   private async readRows(): Promise<{ packed: unknown[]; loose: unknown[] }> {
-    const legacy = (await storage.get(KEYS.table(this.name))) as { rows?: unknown } | null;
-    let rows: unknown[] = [];
-    let packed: unknown[] = [];
-    try {
-      const packs = await storage.scanValues(KEYS.packs(this.name));
-      packed = packs.flatMap((pack) => (Array.isArray(pack) ? (pack as unknown[]) : []));
-      rows = await storage.scanValues(KEYS.rows(this.name));
-    } catch {
-      // Unreadable storage reads as empty, as a missing table does; the next pull refills it.
-    }
+    // The three reads go out together: a start waits for the slowest, not for their sum.
+    const [legacyValue, stored] = await Promise.all([
+      storage.get(KEYS.table(this.name)),
+      Promise.all([storage.scanLarge(KEYS.packs(this.name)), storage.scanValues(KEYS.rows(this.name))]).catch(
+        // Unreadable storage reads as empty, as a missing table does; the next pull refills it.
+        () => [[], []] as unknown[][],
+      ),
+    ]);
+    const legacy = legacyValue as { rows?: unknown } | null;
+    const [packs = [], rows = []] = stored;
+    const packed = packs.flatMap((pack) => (Array.isArray(pack) ? (pack as unknown[]) : []));
     if (legacy === null) return { packed, loose: rows };
     const list: unknown[] = Array.isArray(legacy?.rows) ? legacy.rows : [];
     const recorded = new Set(rows.filter(hasId).map((row) => row._id));
