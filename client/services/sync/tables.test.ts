@@ -32,6 +32,24 @@ describe('applyRows', () => {
     expect(store.getSnapshot().rows.get(A)?.title).toBe(expected);
   });
 
+  it('takes the row it already holds as no change: no new snapshot and nothing to store', async () => {
+    vi.useFakeTimers();
+    const { backend, state } = failingBackend();
+    sync = await freshSync(backend);
+    const store = sync.getTableStore('orders');
+    const row = { _id: A, total: 5, updated_at: '2024-01-02T00:00:00Z' };
+    store.applyRows([row]);
+    await vi.advanceTimersByTimeAsync(200);
+    await store.settled();
+    const before = store.getSnapshot();
+    state.writes.length = 0;
+    expect(store.applyRows([{ ...row }])).toBe(false);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(store.getSnapshot()).toBe(before);
+    expect(state.writes).toEqual([]);
+    vi.useRealTimers();
+  });
+
   it('changes nothing for rows without _id, an empty list or a tombstone of an unknown id', () => {
     const store = sync.getTableStore('orders');
     const before = store.getSnapshot();

@@ -316,6 +316,9 @@ export class TableStore<R extends AnyRow = AnyRow> {
       if (!options.authoritative && current !== undefined && typeof current.updated_at === 'string') {
         const incomingVersion = typeof row.updated_at === 'string' ? row.updated_at : '';
         if (incomingVersion < current.updated_at) continue;
+        // The row as it is already held (a pull bringing back what a push just answered): neither
+        // a new snapshot nor another write.
+        if (incomingVersion === current.updated_at && serializeRow(row) === serializeRow(current)) continue;
       }
       next ??= new Map(this.snapshot.rows);
       next.set(id, row as R);
