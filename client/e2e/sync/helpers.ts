@@ -30,7 +30,7 @@ async function buildHarness(): Promise<string> {
     root: harnessRoot,
     configFile: false,
     logLevel: 'warn',
-    build: { outDir, emptyOutDir: true, assetsDir: 'assets', minify: process.env.NOMINIFY ? false : undefined },
+    build: { outDir, emptyOutDir: true, assetsDir: 'assets' },
   });
   return outDir;
 }
