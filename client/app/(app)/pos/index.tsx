@@ -7,7 +7,7 @@ import { KioskPinModal } from '../../../components/kiosk/KioskPinModal';
 import { useKioskPalette, useKioskTheme } from '../../../components/kiosk/useKioskTheme';
 import { fmtMoney, type FeeSeller } from '../../../services/money';
 import type { Product } from '../../../services/records';
-import { CameraScannerModal } from '../../../services/scanner/CameraScannerModal';
+import { CameraScannerModal } from '../../../components/scanner/CameraScannerModal';
 import { preloadScanSounds } from '../../../services/scanner/sounds';
 import { useBarcodeScanner } from '../../../services/scanner/useBarcodeScanner';
 import { readTable, useSyncStatus } from '../../../services/sync';

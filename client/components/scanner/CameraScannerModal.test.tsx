@@ -6,10 +6,10 @@ import {
   stateForStartError,
   type CameraState,
 } from './CameraScannerModal';
-import type { Frame, FrameDecoder } from './decoder';
+import type { Frame, FrameDecoder } from '../../services/scanner/decoder';
 
 const decoder = vi.hoisted(() => ({ load: vi.fn<() => Promise<FrameDecoder>>() }));
-vi.mock('./decoder', () => ({ loadDecoder: decoder.load }));
+vi.mock('../../services/scanner/decoder', () => ({ loadDecoder: decoder.load }));
 
 interface FakeCamera {
   stream: MediaStream;

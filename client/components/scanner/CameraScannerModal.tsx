@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
-import { colors, fontFamily, fontSizes, fontWeights, radii, space } from '../../components/theme/tokens';
-import { loadDecoder } from './decoder';
+import { colors, fontFamily, fontSizes, fontWeights, radii, space } from '../theme/tokens';
+import { loadDecoder } from '../../services/scanner/decoder';
 
 export type CameraState = 'starting' | 'scanning' | 'denied' | 'nocamera' | 'insecure' | 'error';
 
