@@ -15,7 +15,7 @@ std::string usage() {
   return "usage: tendora-cloud [--port N] [--host ADDR] [--data-dir DIR] [--allow-origin ORIGIN]...\n"
          "                     [--seed demo] [--static-dir DIR] [--public-url URL] [--dev]\n"
          "                     [--payment-delay-ms N] [--payment-outcome paid|failed|manual]\n"
-         "                     [--etims-delay-ms N] [--threads N]\n"
+         "                     [--etims-delay-ms N] [--threads N] [--whatsapp simulator|off]\n"
          "                     [--assistant-url URL] [--assistant-model NAME] [--assistant-timeout-ms N]\n"
          "                     [--tls-cert FILE --tls-key FILE]\n"
          "                     [--backup-dir DIR [--backup-time HH:MM] [--backup-keep N]]\n"
@@ -101,6 +101,9 @@ Result<Config> parse_flags(int argc, char** argv) {
     } else if (flag == "--assistant-timeout-ms") {
       TRY(n, to_int(flag, v, 100, 600000));
       c.assistant_timeout_ms = n;
+    } else if (flag == "--whatsapp") {
+      if (v != "simulator" && v != "off") return bad_request("--whatsapp accepts simulator or off");
+      c.whatsapp = v;
     } else if (flag == "--threads") {
       TRY(n, to_int(flag, v, 16, 4096));
       c.threads = n;

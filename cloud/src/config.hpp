@@ -34,6 +34,8 @@ struct Config {
   int payment_delay_ms = 4000;
   std::string payment_outcome = "paid";  // paid | failed | manual
   int etims_delay_ms = 1500;
+  // WhatsApp codes and alerts: "simulator" hands them to the outbox; "off" answers whatsapp_not_configured.
+  std::string whatsapp = "simulator";
 
   // An OpenAI-compatible chat endpoint the assistant forwards to (a shop's own model server); empty
   // uses the built-in reader. Its key is read from TENDORA_ASSISTANT_KEY or DATA_DIR/assistant.key.
