@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 json error_body(const Error& e) {
   json body = {{"error", e.message}, {"message", e.message}, {"error_code", e.code}, {"code", e.code}};
   if (!e.existing_id.empty()) body["existing_id"] = e.existing_id;
+  if (!e.reason.empty()) body["reason"] = e.reason;
   return body;
 }
 
@@ -299,6 +300,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_customer_routes(*app);
   add_order_routes(*app);
   add_notification_routes(*app);
+  add_ivra_routes(*app);
   add_accounting_routes(*app);
   add_resource_routes(*app);
   add_transfer_routes(*app);

@@ -126,6 +126,7 @@ void add_pos_routes(App& app);
 void add_customer_routes(App& app);
 void add_order_routes(App& app);
 void add_notification_routes(App& app);
+void add_ivra_routes(App& app);
 void add_resource_routes(App& app);
 void add_location_routes(App& app);
 void add_place_routes(App& app);

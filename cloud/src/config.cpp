@@ -16,6 +16,7 @@ std::string usage() {
          "                     [--seed demo] [--static-dir DIR] [--public-url URL] [--dev]\n"
          "                     [--payment-delay-ms N] [--payment-outcome paid|failed|manual]\n"
          "                     [--etims-delay-ms N] [--threads N] [--whatsapp simulator|off]\n"
+         "                     [--assistant-url URL] [--assistant-model NAME] [--assistant-timeout-ms N]\n"
          "                     [--tls-cert FILE --tls-key FILE]\n"
          "                     [--backup-dir DIR [--backup-time HH:MM] [--backup-keep N]]\n"
          "       tendora-cloud backup FILE [--data-dir DIR]\n"
@@ -91,6 +92,15 @@ Result<Config> parse_flags(int argc, char** argv) {
     } else if (flag == "--etims-delay-ms") {
       TRY(n, to_int(flag, v, 0, 3600000));
       c.etims_delay_ms = n;
+    } else if (flag == "--assistant-url") {
+      if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+        return bad_request("--assistant-url needs an http:// or https:// address");
+      c.assistant_url = v;
+    } else if (flag == "--assistant-model") {
+      c.assistant_model = v;
+    } else if (flag == "--assistant-timeout-ms") {
+      TRY(n, to_int(flag, v, 100, 600000));
+      c.assistant_timeout_ms = n;
     } else if (flag == "--whatsapp") {
       if (v != "simulator" && v != "off") return bad_request("--whatsapp accepts simulator or off");
       c.whatsapp = v;

@@ -196,6 +196,8 @@ std::string free_time(WriteTx& tx, const std::string& shop, int64_t ms) {
   }
 }
 
+}  // namespace
+
 // Paid sales per shop day, oldest first, the last being today.
 json daily_sales(Db& db, const std::string& shop, int days) {
   const int64_t today = (now_ms() + kShopOffsetMs) / kDayMs;
@@ -216,6 +218,8 @@ json daily_sales(Db& db, const std::string& shop, int days) {
   for (double v : sums) out.push_back(round2(v));
   return out;
 }
+
+namespace {
 
 int64_t count_where(Db& db, const std::string& shop, const std::string& table, const ListQuery& base) {
   ListQuery q = base;
