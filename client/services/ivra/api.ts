@@ -6,9 +6,11 @@ import {
   parseIvraConversationDetail,
   parseIvraConversationList,
   parseIvraReply,
+  parseIvraThemeAction,
   type IvraConversation,
   type IvraConversationDetail,
   type IvraMessage,
+  type IvraThemeAction,
 } from './contract';
 import { IVRA_IMPORT_TIMEOUT_MS, IVRA_LIMITS, IVRA_REPLY_TIMEOUT_MS, IvraContractError } from './limits';
 import type { IvraPageContext } from './routes';
@@ -84,6 +86,34 @@ export const ivraAPI = {
     )
       throw new IvraContractError('Ivra returned an invalid product photo.');
     return { product_id: productId, image: { url } };
+  },
+  /** The website proposal for imported stock media: the same theme, page and fingerprint, without media. */
+  async importThemeMedia(
+    token: string,
+    editorContext: { theme_id: string; page: string; fingerprint: string } & Record<string, unknown>,
+    signal?: AbortSignal,
+  ): Promise<IvraThemeAction> {
+    const { data } = await api.post(
+      `${BASE}/theme-media/import`,
+      { token, editor_context: editorContext },
+      { signal, timeout: IVRA_IMPORT_TIMEOUT_MS },
+    );
+    const invalid = () => new IvraContractError('Ivra returned an invalid imported media proposal.');
+    let action: IvraThemeAction | null = null;
+    try {
+      action = parseIvraThemeAction(isObject(data) && isObject(data.action) ? data.action : data);
+    } catch {
+      throw invalid();
+    }
+    if (
+      !action ||
+      action.media ||
+      action.theme_id !== editorContext.theme_id ||
+      action.page !== editorContext.page ||
+      action.fingerprint !== editorContext.fingerprint
+    )
+      throw invalid();
+    return action;
   },
   async themeCapability(signal?: AbortSignal): Promise<IvraThemeCapability> {
     const { data } = await api.get(`${BASE}/theme-capability`, { signal });

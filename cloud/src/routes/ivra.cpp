@@ -192,6 +192,11 @@ void add_ivra_routes(App& app) {
     return bad_request("This photo could not be added. Nothing was changed.", "invalid_photo_token");
   });
 
+  // No stock-media provider is configured here, so there is nothing to import.
+  app.route("POST", base + "/theme-media/import", {Gate::Session, owner_only()}, [](Ctx&) -> Result<json> {
+    return Error{503, "Pixabay media could not be retrieved or imported. Please try again.", "theme_media_unavailable"};
+  });
+
   app.route("GET", base + "/theme-capability", {Gate::Session, signed_in(), false}, [](Ctx&) -> Result<json> {
     return json{{"enabled", false},
                 {"catalogue_version", "tendora-theme-v1"},
