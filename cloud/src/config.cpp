@@ -15,7 +15,9 @@ std::string usage() {
   return "usage: tendora-cloud [--port N] [--host ADDR] [--data-dir DIR] [--allow-origin ORIGIN]...\n"
          "                     [--seed demo] [--static-dir DIR] [--public-url URL] [--dev]\n"
          "                     [--payment-delay-ms N] [--payment-outcome paid|failed|manual]\n"
-         "                     [--etims-delay-ms N] [--threads N]\n";
+         "                     [--etims-delay-ms N] [--threads N] [--database postgresql://...]\n"
+         "Without --database the records are kept in DIR/tendora.db (SQLite). A PostgreSQL password\n"
+         "is best left out of the URL: PGPASSWORD or ~/.pgpass keep it out of the process list.\n";
 }
 
 namespace {
@@ -69,6 +71,10 @@ Result<Config> parse_flags(int argc, char** argv) {
     } else if (flag == "--etims-delay-ms") {
       TRY(n, to_int(flag, v, 0, 3600000));
       c.etims_delay_ms = n;
+    } else if (flag == "--database") {
+      if (!v.starts_with("postgresql://") && !v.starts_with("postgres://"))
+        return bad_request("--database accepts a postgresql:// URL");
+      c.database = v;
     } else if (flag == "--threads") {
       TRY(n, to_int(flag, v, 16, 4096));
       c.threads = n;
