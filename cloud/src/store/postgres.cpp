@@ -21,7 +21,7 @@ using Res = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 // Serialises writers across every process on the schema, as SQLite's BEGIN IMMEDIATE does on
 // one file: exactly-once checks and read-modify-write of stock then hold without retries.
-constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(7413400, hashtext(current_schema()))";
+constexpr const char* kBeginWrite = "BEGIN; SELECT pg_advisory_xact_lock(7413400, hashtext(current_schema()))";
 
 bool word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -111,8 +111,7 @@ class PgDb final : public Db {
   int64_t changes() const override { return changes_; }
   void begin(bool write) override {
     // A reader sees one snapshot, as a SQLite read transaction does.
-    run_simple(write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ");
-    if (write) run_simple(kWriterLock);
+    run_simple(write ? kBeginWrite : "BEGIN ISOLATION LEVEL REPEATABLE READ");
   }
   void commit() override { run_simple("COMMIT"); }
   void rollback() noexcept override { PQclear(PQexec(conn_.get(), "ROLLBACK")); }

@@ -310,7 +310,18 @@ Store::~Store() { subscription_.reset(); }
 
 void Store::announce(Db& db, const std::set<std::pair<std::string, std::string>>& changed) const {
   if (!postgres_) return;
-  for (const auto& [shop, table] : changed) db.announce(origin_ + "\n" + shop + "\n" + table);
+  if (changed.empty()) return;
+  // One notification per transaction: the origin, then a shop and table per line, split below
+  // the server's limit of 8000 bytes.
+  std::string payload = origin_;
+  for (const auto& [shop, table] : changed) {
+    if (payload.size() + shop.size() + table.size() > 7000) {
+      db.announce(payload);
+      payload = origin_;
+    }
+    payload += "\n" + shop + "\t" + table;
+  }
+  db.announce(payload);
 }
 
 Result<bool> Store::listen(std::function<void(const std::string& shop, const std::string& table)> heard) {
@@ -319,10 +330,15 @@ Result<bool> Store::listen(std::function<void(const std::string& shop, const std
   try {
     Lease lease(*this);
     subscription_ = lease.db->subscribe([origin = origin_, heard = std::move(heard)](std::string_view payload) {
-      const size_t a = payload.find('\n');
-      const size_t b = a == std::string_view::npos ? a : payload.find('\n', a + 1);
-      if (b == std::string_view::npos || payload.substr(0, a) == origin) return;
-      heard(std::string(payload.substr(a + 1, b - a - 1)), std::string(payload.substr(b + 1)));
+      size_t end = payload.find('\n');
+      if (end == std::string_view::npos || payload.substr(0, end) == origin) return;
+      while (end != std::string_view::npos) {
+        const size_t start = end + 1;
+        end = payload.find('\n', start);
+        const std::string_view line = payload.substr(start, end == std::string_view::npos ? end : end - start);
+        const size_t tab = line.find('\t');
+        if (tab != std::string_view::npos) heard(std::string(line.substr(0, tab)), std::string(line.substr(tab + 1)));
+      }
     });
   } catch (const std::exception& e) {
     return internal(e.what());
