@@ -42,10 +42,10 @@ host: setup client
 install: build
 	cmake --install build/host --prefix "$(PREFIX)"
 
-# The desktop app's Debian package, checked after it is built. (The cloud service's package will
-# be `scripts/package.sh cloud`.)
+# The Debian packages of the desktop app and of the cloud service, each checked after it is built.
 package: setup
 	@deb=$$(scripts/package.sh desktop) && scripts/package_check.sh "$$deb"
+	@deb=$$(scripts/package.sh cloud) && scripts/package_check_cloud.sh "$$deb"
 
 clean:
 	rm -rf build client/dist

@@ -21,4 +21,23 @@ export default tseslint.config(
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
     },
   },
+  {
+    // Layers import only downward: services know nothing of stores, components or screens.
+    files: ['services/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            { group: ['**/stores/*', '**/stores'], message: 'services/ must not import a store.' },
+            {
+              group: ['**/components/*', '**/components'],
+              message: 'services/ must not import a component.',
+            },
+            { group: ['**/app/*', '**/app'], message: 'services/ must not import a screen.' },
+          ],
+        },
+      ],
+    },
+  },
 );

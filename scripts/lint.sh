@@ -11,7 +11,9 @@ if [ ${#cpp[@]} -gt 0 ]; then
     db="build/$part/compile_commands.json"
     [ -f "$db" ] || cmake -S "$part" -B "build/$part" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null 2>&1
     [ -f "$db" ] || { echo "lint: $part/ does not configure; clang-tidy skipped"; status=1; continue; }
-    mapfile -t units < <(printf '%s\n' "${cpp[@]}" | grep "^$part/.*\.cpp$")
+    # Shipped code only: the suites run the tests, benches and fuzzers themselves, and their gtest
+    # and harness headers would double the time this check takes on a small machine.
+    mapfile -t units < <(printf '%s\n' "${cpp[@]}" | grep "^$part/.*\.cpp$" | grep -Ev "^$part/(tests|bench|fuzz|tools)/")
     [ ${#units[@]} -gt 0 ] || continue
     printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "build/$part" --quiet 2>/dev/null \
       | grep -E 'warning:|error:' && { echo "lint: clang-tidy findings in $part/"; status=1; }

@@ -2,7 +2,7 @@ import { timeEncodeReceipt, timeRenderInvoice } from '../services/printer/bench'
 import { measureListFilterSort } from '../services/products/bench';
 import { measureImportIntoCloud, measureParseValidate } from '../services/products/import/bench';
 import { measureFrameDecode } from '../services/scanner/bench';
-import { measureScanToCart, measureTapToCart, unmountBenchTill } from '../services/till/bench';
+import { measureScanToCart, measureTapToCart, unmountBenchTill } from './till';
 import type { Figure } from './figure';
 
 // Every client figure, in the order `make bench` prints them. Areas add theirs here.

@@ -27,8 +27,21 @@ describe('pickServiceHost', () => {
       'http://127.0.0.1:9999',
     ],
     [
+      'a chosen server address wins over the page and the build setting',
+      {
+        savedHost: 'https://duka.example.co.ke:8750/',
+        location: served('http://127.0.0.1:5555'),
+        buildHost: 'https://api.test',
+      },
+      'https://duka.example.co.ke:8750',
+    ],
+    [
       'a test harness wins',
-      { testHost: 'http://127.0.0.1:4444/', location: served('http://127.0.0.1:5555') },
+      {
+        testHost: 'http://127.0.0.1:4444/',
+        savedHost: 'https://duka.example.co.ke',
+        location: served('http://127.0.0.1:5555'),
+      },
       'http://127.0.0.1:4444',
     ],
   ])('%s', (_name, src, host) => {

@@ -21,6 +21,7 @@
 #include "domain/crypto.hpp"
 #include "domain/sync_rules.hpp"
 #include "domain/tokens.hpp"
+#include "tls.hpp"
 #include "workers.hpp"
 
 namespace tendora {
@@ -260,6 +261,8 @@ bool port_taken(const std::string& host, int port) {
 Result<std::unique_ptr<App>> App::create(Config config) {
   std::unique_ptr<App> app(new App());
   app->config = std::move(config);
+  TRY(server, make_server(app->config));
+  app->server_ = std::move(server);
   std::error_code ec;
   const bool created = fs::create_directories(app->config.data_dir, ec);
   if (ec) return internal("cannot create the data directory " + app->config.data_dir + ": " + ec.message());
@@ -301,8 +304,10 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_price_list_routes(*app);
   add_dev_routes(*app);
   add_analytics_routes(*app);
+  add_payout_routes(*app);
+  add_verification_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
-  app->server_.Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
+  app->server_->Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
     // A /dev/ path no development route claimed is a screen of the client (its component gallery).
     const bool service_path = req.path.rfind("/api/", 0) == 0 || req.path.rfind("/r/", 0) == 0;
     if (service_path || self->config.static_dir.empty()) {
@@ -326,15 +331,15 @@ App::~App() {
 Result<int> App::bind() {
   // Without SO_REUSEPORT (the library's default), a second service on the same port fails to
   // start instead of sharing the port and splitting sessions between the two.
-  server_.set_socket_options([](socket_t sock) {
+  server_->set_socket_options([](socket_t sock) {
     const int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   if (config.port == 0) {
-    port = server_.bind_to_any_port(config.host);
+    port = server_->bind_to_any_port(config.host);
     if (port <= 0) return internal("cannot listen on " + config.host);
   } else {
-    if (!server_.bind_to_port(config.host, config.port)) {
+    if (!server_->bind_to_port(config.host, config.port)) {
       if (port_taken(config.host, config.port))
         return internal("port " + std::to_string(config.port) + " is already in use");
       return internal("cannot listen on " + config.host + ":" + std::to_string(config.port));
@@ -354,7 +359,7 @@ bool App::host_allowed(const std::string& host) const {
   return !key.empty() && std::find(allowed_hosts_.begin(), allowed_hosts_.end(), key) != allowed_hosts_.end();
 }
 
-void App::run() { server_.listen_after_bind(); }
+void App::run() { server_->listen_after_bind(); }
 
 namespace {
 // One request in memory, answered into a string: the service without its socket.
@@ -393,20 +398,22 @@ class MemoryStream : public httplib::Stream {
 std::string App::serve_raw(const std::string& request) {
   MemoryStream stream(request);
   bool closed = false;
-  server_.process_request(stream, true, closed, nullptr);
+  // The one-request entry is protected; HttpServer names it for any kind of server.
+  const auto process_request = &HttpServer::process_request;
+  ((*server_).*process_request)(stream, true, closed, nullptr);
   return std::move(stream.out);
 }
 
 void App::stop() {
   stopping = true;
   feed.close();
-  server_.stop();
+  if (server_) server_->stop();
 }
 
 std::string App::public_url() const {
   if (!config.public_url.empty()) return config.public_url;
   const std::string host = config.host == "0.0.0.0" || config.host == "::" ? "127.0.0.1" : config.host;
-  return "http://" + host + ":" + std::to_string(port);
+  return std::string(config.tls_cert.empty() ? "http://" : "https://") + host + ":" + std::to_string(port);
 }
 
 bool App::origin_allowed(const std::string& origin) const {
@@ -477,16 +484,16 @@ void App::deliver(WriteTx& tx, const std::string& recipient, const std::string& 
 
 void App::install_hooks() {
   const size_t threads = static_cast<size_t>(config.threads);
-  server_.new_task_queue = [threads] { return new ElasticPool(ElasticPool::default_core(), threads); };
-  server_.set_payload_max_length(config.max_body_bytes);
-  server_.set_keep_alive_timeout(5);
-  server_.set_read_timeout(15);
-  server_.set_write_timeout(15);
+  server_->new_task_queue = [threads] { return new ElasticPool(ElasticPool::default_core(), threads); };
+  server_->set_payload_max_length(config.max_body_bytes);
+  server_->set_keep_alive_timeout(5);
+  server_->set_read_timeout(15);
+  server_->set_write_timeout(15);
   // Headers and body leave in separate writes; without this the body waits for a delayed ACK.
   // Accepted sockets take the option from the listening one.
-  server_.set_tcp_nodelay(true);
+  server_->set_tcp_nodelay(true);
 
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (!host_allowed(req.get_header_value("Host"))) {
       res.status = 421;
       res.set_content(error_body({421, "This service does not answer to that host name", "unknown_host"}).dump(),
@@ -522,7 +529,7 @@ void App::install_hooks() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  server_.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+  server_->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
     if (!res.body.empty() || res.content_length_ > 0) return;
     Error e;
     e.status = res.status;
@@ -543,7 +550,7 @@ void App::install_hooks() {
     finish_body(req, res);
   });
 
-  server_.set_exception_handler([](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& ep) {
+  server_->set_exception_handler([](const httplib::Request& req, httplib::Response& res, const std::exception_ptr& ep) {
     std::string what = "unknown";
     try {
       if (ep) std::rethrow_exception(ep);
@@ -558,7 +565,7 @@ void App::install_hooks() {
     finish_body(req, res);
   });
 
-  server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+  server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     if (req.method == "OPTIONS") return;
     std::cerr << "[http] " << req.method << " " << redact_path(req.path) << " " << res.status << std::endl;
   });
@@ -619,15 +626,15 @@ void App::route(const std::string& method, const std::string& pattern, const Rou
     finish_body(req, res);
   };
   if (method == "GET")
-    server_.Get(rx, dispatch);
+    server_->Get(rx, dispatch);
   else if (method == "POST")
-    server_.Post(rx, dispatch);
+    server_->Post(rx, dispatch);
   else if (method == "PUT")
-    server_.Put(rx, dispatch);
+    server_->Put(rx, dispatch);
   else if (method == "PATCH")
-    server_.Patch(rx, dispatch);
+    server_->Patch(rx, dispatch);
   else if (method == "DELETE")
-    server_.Delete(rx, dispatch);
+    server_->Delete(rx, dispatch);
 }
 
 void App::serve_static(const httplib::Request& req, httplib::Response& res) {

@@ -110,7 +110,7 @@ class App {
   std::string secret_;
   std::vector<std::string> allowed_hosts_;  // filled once the port is known
   std::vector<std::pair<std::string, std::string>> routes_;
-  HttpServer server_;
+  std::unique_ptr<httplib::Server> server_;  // HTTPS when configured
   std::unique_ptr<Workers> workers_;
 };
 
@@ -131,6 +131,8 @@ void add_transfer_routes(App& app);
 void add_price_list_routes(App& app);
 void add_dev_routes(App& app);
 void add_analytics_routes(App& app);
+void add_payout_routes(App& app);
+void add_verification_routes(App& app);
 
 // The answer of a write that commits even when it reports an error (a wrong code counted).
 struct Answer {

@@ -16,6 +16,10 @@ std::string usage() {
          "                     [--seed demo] [--static-dir DIR] [--public-url URL] [--dev]\n"
          "                     [--payment-delay-ms N] [--payment-outcome paid|failed|manual]\n"
          "                     [--etims-delay-ms N] [--threads N] [--database postgresql://...]\n"
+         "                     [--tls-cert FILE --tls-key FILE]\n"
+         "                     [--backup-dir DIR [--backup-time HH:MM] [--backup-keep N]]\n"
+         "       tendora-cloud backup FILE [--data-dir DIR | --database URL]\n"
+         "       tendora-cloud restore FILE [--data-dir DIR | --database URL]\n"
          "Without --database the records are kept in DIR/tendora.db (SQLite). A PostgreSQL password\n"
          "is best left out of the URL: PGPASSWORD or ~/.pgpass keep it out of the process list.\n";
 }
@@ -28,11 +32,29 @@ Result<int> to_int(std::string_view flag, const std::string& v, int lo, int hi) 
     return bad_request(std::string(flag) + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi));
   return static_cast<int>(n);
 }
+
+Result<int> to_minute_of_day(const std::string& v) {
+  const auto colon = v.find(':');
+  if (colon == std::string::npos || colon == 0 || v.size() - colon != 3)
+    return bad_request("--backup-time needs a time of day as HH:MM, for example 02:30");
+  auto hours = to_int("--backup-time hours", v.substr(0, colon), 0, 23);
+  auto minutes = to_int("--backup-time minutes", v.substr(colon + 1), 0, 59);
+  if (!hours || !minutes) return bad_request("--backup-time needs a time of day as HH:MM, for example 02:30");
+  return *hours * 60 + *minutes;
+}
 }  // namespace
 
 Result<Config> parse_flags(int argc, char** argv) {
   Config c;
-  for (int i = 1; i < argc; ++i) {
+  int first = 1;
+  if (argc > 1 && (std::string_view(argv[1]) == "backup" || std::string_view(argv[1]) == "restore")) {
+    c.command = argv[1];
+    if (argc < 3 || argv[2][0] == '-' || argv[2][0] == '\0')
+      return bad_request(c.command + " needs a FILE\n" + usage());
+    c.command_file = argv[2];
+    first = 3;
+  }
+  for (int i = first; i < argc; ++i) {
     const std::string_view flag = argv[i];
     auto value = [&]() -> Result<std::string> {
       if (i + 1 >= argc) return bad_request(std::string(flag) + " needs a value");
@@ -78,10 +100,23 @@ Result<Config> parse_flags(int argc, char** argv) {
     } else if (flag == "--threads") {
       TRY(n, to_int(flag, v, 16, 4096));
       c.threads = n;
+    } else if (flag == "--tls-cert") {
+      c.tls_cert = v;
+    } else if (flag == "--tls-key") {
+      c.tls_key = v;
+    } else if (flag == "--backup-dir") {
+      c.backup_dir = v;
+    } else if (flag == "--backup-time") {
+      TRY(n, to_minute_of_day(v));
+      c.backup_minute = n;
+    } else if (flag == "--backup-keep") {
+      TRY(n, to_int(flag, v, 1, 3650));
+      c.backup_keep = n;
     } else {
       return bad_request("unknown flag " + std::string(flag) + "\n" + usage());
     }
   }
+  if (c.tls_cert.empty() != c.tls_key.empty()) return bad_request("--tls-cert and --tls-key go together");
   if (c.data_dir.empty()) c.data_dir = default_data_dir();
   return c;
 }

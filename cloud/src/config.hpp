@@ -20,6 +20,18 @@ struct Config {
   // Development pages (/dev/*) and the kept copy of delivered messages; off unless asked for.
   bool dev = false;
 
+  // HTTPS with this PEM certificate chain and private key; plain HTTP when neither is given.
+  std::string tls_cert;
+  std::string tls_key;
+
+  // `backup FILE` and `restore FILE` run once and exit; otherwise the service runs.
+  std::string command;
+  std::string command_file;
+  // The daily backup: off until a folder is named; at a local time of day, keeping the newest few.
+  std::string backup_dir;
+  int backup_minute = 2 * 60 + 30;  // minutes after local midnight
+  int backup_keep = 7;
+
   int payment_delay_ms = 4000;
   std::string payment_outcome = "paid";  // paid | failed | manual
   int etims_delay_ms = 1500;

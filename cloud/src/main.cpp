@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app.hpp"
+#include "backup.hpp"
 #include "seed.hpp"
 #include "workers.hpp"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     (help ? std::cout : std::cerr) << config.error().message << (help ? "" : "\n");
     return help ? 0 : 2;
   }
+  if (!config->command.empty()) return run_backup_command(*config);
   limit_allocator_arenas();
   // Signals are taken by one thread with sigwait; every other thread starts with them blocked.
   sigset_t stop_signals;
@@ -47,10 +49,13 @@ int main(int argc, char** argv) {
     demo = *seeded;
   }
   const std::string host = (*app)->config.host == "0.0.0.0" ? "127.0.0.1" : (*app)->config.host;
-  std::printf("tendora-cloud listening on http://%s:%d\n", host.c_str(), *port);
+  const char* scheme = (*app)->config.tls_cert.empty() ? "http" : "https";
+  std::printf("tendora-cloud listening on %s://%s:%d\n", scheme, host.c_str(), *port);
   if (demo) std::printf("demo owner: %s / %s\n", demo->first.c_str(), demo->second.c_str());
   std::fflush(stdout);
 
+  DailyBackup daily((*app)->config);
+  daily.start();
   App* running = app->get();
   std::thread waiter([&stop_signals, running] {
     int sig = 0;

@@ -7,6 +7,7 @@
 #include "domain/crypto.hpp"
 #include "domain/sale.hpp"
 #include "domain/sync_rules.hpp"
+#include "domain/validation.hpp"
 
 namespace tendora {
 namespace {
@@ -44,7 +45,7 @@ std::vector<std::string> order_problems(WriteTx& tx, const std::string& shop, co
     const double qty = item.contains("quantity") && item["quantity"].is_number() ? item["quantity"].get<double>() : 0;
     sum += price * qty;
     const std::string product_id = text_of(item, "product_id");
-    if (!product_id.empty()) {
+    if (!product_id.empty() && !is_custom_item_id(product_id)) {
       auto product = tx.get(shop, "products", product_id);
       if (!product || product->deleted) problems.push_back("Unknown product " + product_id);
     }

@@ -1,5 +1,6 @@
 // The notification centre, its preferences, the development hook and the home dashboard.
 #include "http_fixture.hpp"
+#include "seed.hpp"
 
 namespace tendora::test {
 namespace {
@@ -130,8 +131,10 @@ TEST_F(NotificationsTest, DashboardAndFinanceSummaryShowTheDemoShop) {
   EXPECT_GT(days_with_sales, 20);
   EXPECT_EQ(f.body["gross_sales_cents"], std::llround(sum * 100));
   EXPECT_EQ(f.body["payout_method_configured"], false);
-  call("PUT", "/api/v1/sellers/me/payout-settings", {{"payout_method", "mpesa"}, {"mpesa_phone", "+254712345678"}},
-       owner);
+  // A payout account is changed behind the login's password.
+  const std::string password = seed_demo(*app_)->second;
+  call("PUT", "/api/v1/sellers/me/payout-settings",
+       {{"payout_method", "mpesa"}, {"mpesa_phone", "+254712345678"}, {"password", password}}, owner);
   EXPECT_EQ(call("GET", "/api/v1/sellers/me/finance/summary", nullptr, owner).body["payout_method_configured"], true);
 }
 
@@ -156,7 +159,8 @@ TEST_F(NotificationsTest, SellerCarriesTheStoreAddressAndPayoutMethodTheHomeScre
   EXPECT_EQ(pending[0]["primary"], false);
   ASSERT_EQ(call("POST", me + "/domains/" + id + "/verify", json::object(), owner).status, 200);
   ASSERT_EQ(call("PUT", me + "/domains/" + id + "/primary", json::object(), owner).status, 200);
-  call("PUT", me + "/payout-settings", {{"payout_method", "mpesa"}, {"mpesa_phone", "+254712345678"}}, owner);
+  call("PUT", me + "/payout-settings",
+       {{"payout_method", "mpesa"}, {"mpesa_phone", "+254712345678"}, {"password", seed_demo(*app_)->second}}, owner);
   auto after = call("GET", me, nullptr, owner).body;
   EXPECT_EQ(after["custom_domains"][0]["status"], "active");
   EXPECT_EQ(after["custom_domains"][0]["primary"], true);

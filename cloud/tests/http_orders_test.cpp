@@ -1,5 +1,7 @@
 // Orders over HTTP: the list's filters, the actions on one order, drafts, checkouts and export.
 #include <chrono>
+#include <regex>
+#include <set>
 
 #include "http_fixture.hpp"
 
@@ -145,6 +147,88 @@ TEST_F(OrdersTest, ShippingQuoteMakesAPayLinkAndDraftsStayDrafts) {
   EXPECT_EQ(edited.body["order"]["order_number"], draft["order_number"]);
   EXPECT_EQ(call("DELETE", "/api/v1/orders/" + draft["_id"].get<std::string>(), nullptr, owner_).status, 200);
   EXPECT_EQ(list("status=draft")["total"], 1);
+}
+
+TEST_F(OrdersTest, OrderFormCreatesOnceAndDraftsReopenWithTheirAmounts) {
+  owner_ = demo_owner_token();
+  const json product = call("GET", "/api/v1/products/me?limit=1", nullptr, owner_).body["products"][0];
+  // 20 % on 1,000 less a 100 line discount: 280 off in all, then 150 shipping.
+  json form = {{"items",
+                {{{"product_id", product["_id"]},
+                  {"title", "Shirt"},
+                  {"variant_name", ""},
+                  {"price", 500},
+                  {"quantity", 2},
+                  {"discount", 100},
+                  {"taxable", false},
+                  {"physical", true}},
+                 {{"product_id", "custom_1766300000000"},
+                  {"title", "Engraving"},
+                  {"variant_name", ""},
+                  {"price", 0},
+                  {"quantity", 1},
+                  {"discount", 0}}}},
+               {"customer", {{"name", "Wanjiru Kamau"}, {"email", "w@duka.demo"}, {"phone", "0712345678"}}},
+               {"shipping_address", {{"address", "Moi Avenue 12"}, {"city", "Nairobi"}, {"country", "Kenya"}}},
+               {"notes", "Call first"},
+               {"tags", {"vip"}},
+               {"currency", "KES"},
+               {"tax_id", "P051234567X"},
+               {"discount", {{"type", "percent"}, {"value", 20}, {"amount", 280}}},
+               {"shipping", {{"amount", 150}}}};
+
+  json draft_body = form;
+  draft_body["status"] = "draft";
+  auto draft = call("POST", "/api/v1/orders/seller", draft_body, owner_);
+  ASSERT_EQ(draft.status, 201) << draft.text;
+  const json d = draft.body["order"];
+  EXPECT_EQ(d["status"], "draft");
+  EXPECT_EQ(d["subtotal"], 1000);
+  EXPECT_EQ(d["discount"], 280);
+  EXPECT_EQ(d["shipping_cost"], 150);
+  EXPECT_EQ(d["total"], 870);
+  EXPECT_EQ(d["shipping_address"]["full_name"], "Wanjiru Kamau");
+  EXPECT_EQ(d["shipping_address"]["address_line_1"], "Moi Avenue 12");
+  EXPECT_EQ(d["billing_address"]["tax_id"], "P051234567X");
+  EXPECT_EQ(d["items"][1]["product_id"], "custom_1766300000000");
+  draft_body["notes"] = "Deliver Friday";
+  auto edited = call("PUT", "/api/v1/orders/" + d["_id"].get<std::string>() + "/draft", draft_body, owner_);
+  ASSERT_EQ(edited.status, 200) << edited.text;
+  EXPECT_EQ(edited.body["order"]["notes"], "Deliver Friday");
+  EXPECT_EQ(edited.body["order"]["discount"], 280);
+
+  // A resend under the same key after a lost answer finds the first order.
+  json paid = form;
+  paid["payment_due_later"] = false;
+  paid["client_uuid"] = "form-key-1";
+  auto first = call("POST", "/api/v1/orders/seller", paid, owner_);
+  ASSERT_EQ(first.status, 201) << first.text;
+  EXPECT_EQ(first.body["order"]["payment"]["status"], "paid");
+  EXPECT_EQ(first.body["order"]["client_uuid"], "form-key-1");
+  auto again = call("POST", "/api/v1/orders/seller", paid, owner_);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body["_id"], first.body["_id"]);
+  EXPECT_EQ(list("search=Wanjiru")["total"], 1);
+
+  json later = form;
+  later["payment_due_later"] = true;
+  EXPECT_EQ(call("POST", "/api/v1/orders/seller", later, owner_).body["order"]["payment"]["status"], "pending");
+  json bad = form;
+  bad["items"][1]["product_id"] = "custom_x; drop";
+  EXPECT_EQ(call("POST", "/api/v1/orders/seller", bad, owner_).status, 400);
+}
+
+TEST_F(OrdersTest, CountryListServesPhoneCodes) {
+  owner_ = demo_owner_token();
+  EXPECT_EQ(call("GET", "/api/v1/countries").status, 401);
+  const json list = call("GET", "/api/v1/countries", nullptr, owner_).body["countries"];
+  ASSERT_GE(list.size(), 100u);
+  std::set<std::string> codes;
+  for (const auto& c : list) {
+    EXPECT_TRUE(std::regex_match(c["dial_code"].get<std::string>(), std::regex(R"(\+\d+)"))) << c;
+    EXPECT_TRUE(codes.insert(c["code"].get<std::string>()).second) << c;
+  }
+  EXPECT_TRUE(codes.count("KE") && codes.count("SS") && codes.count("GR"));
 }
 
 TEST_F(OrdersTest, AbandonedCheckoutsGetRecoveryMessages) {

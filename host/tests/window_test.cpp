@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -538,6 +540,99 @@ TEST_F(WindowTest, PrintFromAnInvisibleFrameWritesAPdfInAutomation) {
     char head[5] = {};
     in.read(head, 4);
     EXPECT_STREQ(head, "%PDF");
+}
+
+}  // namespace
+}  // namespace tendora
+
+namespace tendora {
+namespace {
+
+// A stand-in for the shop's server: HTTPS on loopback with a throw-away certificate, answering the
+// health check and its CORS preflight for the app's origin.
+class LoopbackTlsServer {
+  public:
+    explicit LoopbackTlsServer(const fs::path& dir) : cert_(dir / "cert.pem") {
+        const std::string key = (dir / "key.pem").string();
+        const std::string make_cert =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 "
+            "-nodes -days 1 -subj /CN=127.0.0.1 -addext "
+            "subjectAltName=IP:127.0.0.1 -keyout " +
+            key + " -out " + cert_.string() + " 2>/dev/null";
+        EXPECT_EQ(std::system(make_cert.c_str()), 0);
+        const char* script = R"PY(
+import http.server, ssl, sys
+class Health(http.server.BaseHTTPRequestHandler):
+    def cors(self):
+        self.send_header("Access-Control-Allow-Origin", "tendora://app")
+        self.send_header("Access-Control-Allow-Headers", "Authorization, Content-Type")
+    def do_OPTIONS(self):
+        self.send_response(204); self.cors(); self.end_headers()
+    def do_GET(self):
+        body = b'{"ok":true,"service":"tendora-cloud"}'
+        self.send_response(200); self.cors()
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body))); self.end_headers(); self.wfile.write(body)
+    def log_message(self, *args): pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Health)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[1], sys.argv[2])
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
+        std::string cert = cert_.string();
+        char* argv[] = {const_cast<char*>("python3"),   const_cast<char*>("-c"),
+                        const_cast<char*>(script),      cert.data(),
+                        const_cast<char*>(key.c_str()), nullptr};
+        int out = -1;
+        GError* error = nullptr;
+        EXPECT_TRUE(g_spawn_async_with_pipes(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                             nullptr, &pid_, nullptr, &out, nullptr, &error))
+            << (error ? error->message : "");
+        g_clear_error(&error);
+        char line[16] = {};
+        for (size_t n = 0; n + 1 < sizeof line && read(out, line + n, 1) == 1 && line[n] != '\n';)
+            ++n;
+        close(out);
+        port_ = std::atoi(line);
+    }
+    ~LoopbackTlsServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            g_spawn_close_pid(pid_);
+        }
+    }
+    std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    const fs::path& certificate() const { return cert_; }
+
+  private:
+    fs::path cert_;
+    GPid pid_ = 0;
+    int port_ = 0;
+};
+
+TEST_F(WindowTest, ThePageReachesAServerChosenAtRunTimeOverHttpsWithACertificateItTrusts) {
+    LoopbackTlsServer server(dir_);
+    ASSERT_NE(server.origin(), "https://127.0.0.1:0");
+    MainWindow& window = open();
+    wait_ready();
+    // A bearer token makes the request cross-origin with a preflight, as the client's are.
+    const std::string health = "const r = await fetch('" + server.origin() +
+                               "/api/v1/health', {headers: {Authorization: 'Bearer t'}})"
+                               "  .then(r => r.json()).then(b => 'ok ' + b.ok, e => e.name);"
+                               "return r;";
+    // A certificate the system does not trust is refused, as for any web page.
+    EXPECT_EQ(run_js(window.view(), health), "TypeError");
+    // Trusted (as an installed shop authority would make it), the same address answers.
+    GError* error = nullptr;
+    Handle<GTlsCertificate, g_object_unref> cert(
+        g_tls_certificate_new_from_file(server.certificate().c_str(), &error));
+    ASSERT_TRUE(cert) << (error ? error->message : "");
+    webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(window.view()),
+                                                      cert.get(), "127.0.0.1");
+    EXPECT_EQ(run_js(window.view(), health), "ok true");
+    EXPECT_EQ(std::string(webkit_web_view_get_uri(window.view())), "tendora://app/");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { Link, useNavigate } from 'react-router-dom';
 import { backInApp, hasInAppHistory } from '@/components/shell/backInApp';
 import { AuthFrame } from '@/components/auth/AuthFrame';
+import { ServerAddress } from '@/components/auth/ServerAddress';
 import { CodeStep, EmailField } from '@/components/auth/fields';
 import { useAuthRequest, useCountdown } from '@/components/auth/hooks';
 import {
@@ -153,12 +154,15 @@ export default function LoginScreen() {
         progress={progress}
         onSubmit={continueWithEmail}
         footer={
-          <p className="auth-links">
-            New to Tendora?{' '}
-            <Link className="td-link" to="/register">
-              Create an account
-            </Link>
-          </p>
+          <>
+            <p className="auth-links">
+              New to Tendora?{' '}
+              <Link className="td-link" to="/register">
+                Create an account
+              </Link>
+            </p>
+            <ServerAddress />
+          </>
         }
       >
         <EmailField

@@ -110,6 +110,7 @@ describe('RegisterScreen', () => {
       payout_method: 'mpesa',
       mpesa_type: 'personal',
       mpesa_phone: '0712 345 678',
+      password: 'Duka2025!',
     });
     expect(mocks.completeLogin).toHaveBeenCalledWith({ token: 'tok-1', seller: { _id: 's1' } });
   });

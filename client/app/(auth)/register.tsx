@@ -118,6 +118,8 @@ export default function RegisterScreen() {
               payout_method: 'mpesa',
               mpesa_type: 'personal',
               mpesa_phone: phone,
+              // A payout account is set behind the login's password, which was typed a moment ago.
+              password: values.password,
             });
           } catch {
             // The payout number can be set again in the payment settings; registration is done.

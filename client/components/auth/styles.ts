@@ -20,6 +20,9 @@ function authCss(): string {
 .auth-row{display:grid;grid-template-columns:1fr 1fr;gap:${px(space[3])};}
 .auth-links{display:flex;flex-wrap:wrap;justify-content:center;gap:${px(space[1])};font-size:${px(fontSizes[2])};color:${colors.textSubdued};}
 .auth-center{text-align:center;}
+.auth-advanced{border-top:1px solid ${colors.border};padding-top:${px(space[4])};font-size:${px(fontSizes[2])};}
+.auth-advanced>summary{cursor:pointer;color:${colors.textSubdued};width:max-content;border-radius:${px(radii.sm)};}
+.auth-advanced[open]>summary{margin-bottom:${px(space[4])};}
 .auth-meta{font-size:${px(fontSizes[2])};color:${colors.textSubdued};}
 .auth-meta strong{color:${colors.text};}
 .auth-checklist{list-style:none;margin:0;padding:0;display:grid;grid-template-columns:1fr 1fr;gap:${px(space[1])} ${px(space[3])};font-size:${px(fontSizes[1])};color:${colors.textSubdued};}

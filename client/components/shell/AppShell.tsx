@@ -3,7 +3,7 @@
 // shortcut and the router guard that keeps a dirty form from being left.
 import { useEffect, useState, type ReactNode } from 'react';
 import { useBlocker, useLocation } from 'react-router-dom';
-import { useNotificationsPoller } from '../../services/notifications/poller';
+import { useNotificationsPoller } from '../../stores/notificationsPoller';
 import { useResponsive } from '../../stores/responsive';
 import { useUnsavedChangesStore } from '../../stores/unsavedChanges';
 import { Toaster } from '../ui/Toaster';
@@ -69,41 +69,36 @@ export function AppShell({
     return () => window.removeEventListener('keydown', onKey);
   }, [isDesktop, covered]);
 
-  if (fullScreen) {
-    return (
-      <div className="sh-frame td-root" data-full="true" data-layout={layout}>
-        <main className="sh-content" data-full="true">
-          {children}
-        </main>
-      </div>
-    );
-  }
-
-  if (isDesktop) {
-    return (
-      <div className="sh-frame td-root" data-layout="desktop">
-        <TopNavbar onOpenPalette={() => setPalette(true)} assistantButton={assistantButton} inert={covered} />
-        <div className="sh-body">
-          <Sidebar inert={covered} />
-          <main className="sh-content">
-            <div className="sh-content-inner">{children}</div>
-          </main>
-          {assistantPanel}
-        </div>
-        <CommandPalette visible={palette} onClose={() => setPalette(false)} />
-        <Toaster />
-      </div>
-    );
-  }
-
-  const tabBar = !isSettingsPath(pathname) && !assistantOpen;
+  // One tree for every layout: the screen keeps its place in it, so crossing the desktop width
+  // (a window resized, a tablet turned) never remounts it and drops what the cashier typed.
+  const tabBar = !isDesktop && !fullScreen && !isSettingsPath(pathname) && !assistantOpen;
   return (
-    <div className="sh-frame td-root" data-layout={layout}>
-      <MobileTopNavbar assistantButton={assistantButton} inert={covered} />
-      <main className="sh-mcontent">{children}</main>
-      {assistantPanel}
+    <div className="sh-frame td-root" data-layout={layout} data-full={fullScreen ? 'true' : undefined}>
+      {fullScreen ? null : isDesktop ? (
+        <TopNavbar onOpenPalette={() => setPalette(true)} assistantButton={assistantButton} inert={covered} />
+      ) : (
+        <MobileTopNavbar assistantButton={assistantButton} inert={covered} />
+      )}
+      <div className={isDesktop || fullScreen ? 'sh-body' : 'sh-mbody'}>
+        {isDesktop && !fullScreen ? <Sidebar inert={covered} /> : null}
+        <main
+          className={isDesktop || fullScreen ? 'sh-content' : 'sh-mcontent'}
+          data-full={fullScreen ? 'true' : undefined}
+        >
+          <div
+            className={isDesktop || fullScreen ? 'sh-content-inner' : 'sh-mcontent-inner'}
+            data-full={fullScreen ? 'true' : undefined}
+          >
+            {children}
+          </div>
+        </main>
+        {fullScreen ? null : assistantPanel}
+      </div>
+      {isDesktop && !fullScreen ? (
+        <CommandPalette visible={palette} onClose={() => setPalette(false)} />
+      ) : null}
       {tabBar ? <ExpandableTabBar inert={covered} /> : null}
-      <Toaster />
+      {fullScreen ? null : <Toaster />}
     </div>
   );
 }

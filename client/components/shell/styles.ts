@@ -22,7 +22,7 @@ function css(): string {
 .sh-content{flex:1;min-width:0;overflow:auto;background:${colors.background};border-top-right-radius:${px(radii.lg)};}
 .sh-content[data-full='true']{border-radius:0;}
 .sh-content-inner{max-width:1200px;margin:0 auto;}
-.sh-content-inner[data-full='true']{max-width:none;}
+.sh-content-inner[data-full='true']{display:contents;}
 
 .sh-top{height:${px(TOP_BAR_HEIGHT)};flex:none;display:flex;align-items:center;gap:${s(4)};padding:0 ${s(4)};background:${TOP_BAR_BG};color:${colors.white};}
 .sh-wordmark{height:22px;width:auto;flex:none;}
@@ -91,6 +91,7 @@ function css(): string {
 .sh-mtop-title{flex:1;font-weight:${fontWeights.bold};font-size:${fs(3)};min-width:0;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;}
 .sh-mtop-unsaved{flex:1;display:flex;align-items:center;gap:${s(2)};font-weight:${fontWeights.semibold};font-size:${fs(2)};}
 .sh-mcontent{flex:1;min-height:0;overflow:auto;background:${colors.background};}
+.sh-mbody,.sh-mcontent-inner{display:contents;}
 .sh-tabbar{flex:none;display:flex;align-items:stretch;background:${colors.surface};border-top:1px solid ${colors.border};}
 .sh-tab{flex:1;display:flex;flex-direction:column;align-items:center;justify-content:center;gap:${s(0)};border:0;background:transparent;font:inherit;font-size:${fs(0)};font-weight:${fontWeights.semibold};color:${colors.textSubdued};cursor:pointer;height:${px(TAB_BAR_HEIGHT)};}
 .sh-tab[aria-current='page']{color:${colors.text};}

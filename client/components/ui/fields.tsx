@@ -1,4 +1,4 @@
-import { useId, useState, type InputHTMLAttributes, type ReactNode } from 'react';
+import { useId, useState, type InputHTMLAttributes, type ReactNode, type Ref } from 'react';
 import { ensureStyles } from '../theme/styles';
 import { parseDecimal, sanitizeDecimal, sanitizePhone } from './fieldText';
 
@@ -53,6 +53,7 @@ export interface TextFieldProps extends NativeInput {
   error?: ReactNode;
   prefix?: ReactNode;
   suffix?: ReactNode;
+  ref?: Ref<HTMLInputElement>;
 }
 
 export function TextField({

@@ -78,6 +78,7 @@ describe('accessibility of each screen against the demo shop', () => {
         '/orders',
         `/order/${order}`,
         '/drafts',
+        `/create-order?customer_id=${customer}`,
         '/abandoned-checkouts',
         '/archived-orders',
         '/customers',
@@ -85,6 +86,10 @@ describe('accessibility of each screen against the demo shop', () => {
         '/customers/new',
         '/notifications',
         '/settings/notifications',
+        '/settings/general',
+        '/settings/payments',
+        '/settings/payments/payout',
+        '/settings/verification',
       ];
       for (const route of screens) {
         await page.goto(`${cloud.url}${route}`);

@@ -120,7 +120,7 @@ describe('sign-in and account screens against the local cloud', () => {
     const payout = await fetch(`${cloud.url}/api/v1/sellers/me/payout-settings`, {
       headers: { Authorization: `Bearer ${token ?? ''}` },
     });
-    expect(await payout.json()).toMatchObject({ payout_method: 'mpesa', mpesa_phone: '0712 345 678' });
+    expect(await payout.json()).toMatchObject({ payout_method: 'mpesa', mpesa_phone: '254712345678' });
 
     await signOut(page);
     await signInWithCode(email, PASSWORD);

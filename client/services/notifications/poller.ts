@@ -1,9 +1,5 @@
 // Keeps the bell's unread count fresh while a session is open: at once, every 30 s in the foreground,
 // and when the window comes back to the foreground.
-import { useEffect } from 'react';
-import { setPushUnregister, useAuthStore } from '../../stores/auth';
-import { useNotificationsStore } from '../../stores/notifications';
-import { registerForPushNotifications, unregisterPushNotifications } from './push';
 
 export const POLL_INTERVAL_MS = 30_000;
 
@@ -31,7 +27,7 @@ export function startPolling(deps: PollerDeps): () => void {
   };
 }
 
-function browserForeground(listener: () => void): () => void {
+export function browserForeground(listener: () => void): () => void {
   const onVisible = () => {
     if (document.visibilityState === 'visible') listener();
   };
@@ -41,27 +37,4 @@ function browserForeground(listener: () => void): () => void {
     document.removeEventListener('visibilitychange', onVisible);
     window.removeEventListener('focus', listener);
   };
-}
-
-setPushUnregister(unregisterPushNotifications);
-
-/** Mounted once by the signed-in frame. */
-export function useNotificationsPoller(): void {
-  const isAuthenticated = useAuthStore((s) => s.isAuthenticated);
-
-  useEffect(() => {
-    const store = useNotificationsStore.getState;
-    if (!isAuthenticated) {
-      store().reset();
-      return;
-    }
-    return startPolling({
-      refreshUnreadCount: () => void store().refreshUnreadCount(),
-      registerPush: () => void registerForPushNotifications(),
-      isForeground: () => document.visibilityState !== 'hidden',
-      onForeground: browserForeground,
-      setInterval: (fn, ms) => window.setInterval(fn, ms),
-      clearInterval: (handle) => window.clearInterval(handle as number),
-    });
-  }, [isAuthenticated]);
 }

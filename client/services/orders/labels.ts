@@ -1,10 +1,12 @@
 // What every order screen derives from an order record: names, channel, item summary, state and
 // badges. Pure: no React, no network.
 import { keyWords } from '../words';
-import type { Tone } from '../../components/theme/styles';
 import type { Order, OrderAddress } from '../records/order';
 
 export const NONE = '—';
+
+/** How a state reads at a glance; the badge gives each its colour. */
+export type Tone = 'neutral' | 'success' | 'warning' | 'critical' | 'info' | 'primary';
 
 const joinName = (first?: string, last?: string): string => [first, last].filter(Boolean).join(' ').trim();
 

@@ -87,6 +87,8 @@ export interface OfflineOrderInput {
   notes?: string;
   locationId?: string;
   locationName?: string;
+  /** The key of an earlier request for this same sale that got no answer: the sale keeps it. */
+  clientUuid?: string;
 }
 
 export interface OfflineOrderResult {
@@ -184,7 +186,7 @@ export function buildOfflineOrder(
 /** Records a sale on the device and queues it; rejects (nothing queued) when it could not be stored. */
 export async function createOfflineOrder(input: OfflineOrderInput): Promise<OfflineOrderResult> {
   const now = Date.now();
-  const mutationId = mintId(now);
+  const mutationId = input.clientUuid || mintId(now);
   const orderId = mintObjectIdHex(now);
   const build = (orderNumber: string) =>
     buildOfflineOrder(

@@ -73,6 +73,11 @@ class Fields {
     if (!v->is_string() || (!v->get<std::string>().empty() && !is_object_id(v->get<std::string>())))
       fail(name(key) + " must be a record id (24 lower-case hexadecimal digits)");
   }
+  void line_product(const char* key) {
+    const json* v = get(key);
+    if (v && v->is_string() && is_custom_item_id(v->get<std::string>())) return;
+    record_id(key);
+  }
   void client_key(const char* key) {
     const json* v = get(key);
     if (v && (!v->is_string() || !is_client_key(v->get<std::string>())))
@@ -127,6 +132,14 @@ bool is_client_key(std::string_view key) {
   return true;
 }
 
+bool is_custom_item_id(std::string_view id) {
+  constexpr std::string_view prefix = "custom_";
+  if (id.size() <= prefix.size() || id.size() > 40 || id.substr(0, prefix.size()) != prefix) return false;
+  for (char c : id.substr(prefix.size()))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 Status check_order_fields(const json& order) {
   TRY_STATUS(top(order, "The order"));
   Fields f(order, "");
@@ -153,7 +166,7 @@ Status check_order_fields(const json& order) {
     line.amount("subtotal");
     line.amount("discount");
     line.amount("tax");
-    line.record_id("product_id");
+    line.line_product("product_id");
     line.texts({"title", "variant_id", "variant_name"});
   });
   return f.result();

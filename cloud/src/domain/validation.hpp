@@ -23,4 +23,7 @@ Status check_customer_fields(const json& customer);
 // A client-made key of a sale (`client_uuid`): 1 to 128 letters, digits or "-_.:".
 bool is_client_key(std::string_view key);
 
+// An order line keyed in by hand names no product record: its id is "custom_" and digits.
+bool is_custom_item_id(std::string_view id);
+
 }  // namespace tendora

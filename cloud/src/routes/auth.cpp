@@ -8,6 +8,7 @@
 #include "device_codes.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
+#include "domain/payouts.hpp"
 
 namespace tendora {
 namespace {
@@ -69,8 +70,6 @@ const std::vector<std::string> kSellerEditable = {"store_name",
                                                   "store_settings",
                                                   "social_links",
                                                   "pass_fees_to_buyer",
-                                                  "split_payments",
-                                                  "transaction_fee_rates",
                                                   "tax_settings",
                                                   "checkout_settings",
                                                   "shipping_settings",
@@ -78,7 +77,18 @@ const std::vector<std::string> kSellerEditable = {"store_name",
                                                   "business_type",
                                                   "kra_pin",
                                                   "support_email",
-                                                  "support_phone"};
+                                                  "support_phone",
+                                                  "business_email",
+                                                  "banner",
+                                                  "tagline",
+                                                  "unit_system",
+                                                  "weight_unit",
+                                                  "order_prefix",
+                                                  "order_suffix",
+                                                  "tax_id",
+                                                  "auto_fulfillment",
+                                                  "auto_archive_orders",
+                                                  "tax"};
 
 }  // namespace
 
@@ -377,9 +387,13 @@ void add_auth_routes(App& app) {
 
   auto update_seller = [](Ctx& c) -> Result<json> {
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-      json seller = seller_record(tx.db(), c.shop());
+      json changes = json::object();
       for (const auto& key : kSellerEditable)
-        if (c.body.contains(key)) seller[key] = c.body[key];
+        if (c.body.contains(key)) changes[key] = c.body[key];
+      TRY_STATUS(check_store_settings(changes));
+      // A partial body changes only what it names, down into nested settings; null removes a field.
+      json seller = seller_record(tx.db(), c.shop());
+      seller.merge_patch(changes);
       tx.put(c.shop(), "sellers", c.shop(), seller);
       return seller_view(tx.db(), c.shop());
     });

@@ -5,6 +5,7 @@
 #include "domain/crypto.hpp"
 #include "domain/csv.hpp"
 #include "domain/sale.hpp"
+#include "domain/seller_order.hpp"
 #include "domain/validation.hpp"
 #include "routes/records.hpp"
 #include "sales.hpp"
@@ -349,6 +350,14 @@ Result<json> export_orders(Ctx& c) {
   return json();
 }
 
+// The branch's name as the order lists show it, from the shop's own location record.
+void name_location(WriteTx& tx, const std::string& shop, json& order) {
+  const std::string id = text_of(order, "location_id");
+  if (id.empty()) return;
+  auto loc = tx.get(shop, "locations", id);
+  order["location_name"] = loc && !loc->deleted ? loc->body.value("name", "") : "";
+}
+
 void queue_etims(Ctx& c, WriteTx& tx, const std::string& id) {
   auto s = tx.db().prepare("INSERT INTO etims_queue(shop, order_id, due_ms) VALUES(?1,?2,?3) ON CONFLICT DO NOTHING");
   s.bind(1, c.shop()).bind(2, id).bind(3, now_ms() + c.app.config.etims_delay_ms);
@@ -390,19 +399,28 @@ void add_order_routes(App& app) {
                 {"pages", (found.total + limit - 1) / limit}};
   });
   app.route("POST", "/api/v1/orders/seller", {Gate::Session, kOrders}, [](Ctx& c) -> Result<json> {
-    json order = c.body;
+    const std::string key = text_of(c.body, "client_uuid");
+    json order = seller_order_record(c.body, now_iso());
     strip_service_fields(order);
     for (const auto& k : kServiceOwnedOrderFields) order.erase(std::string(k));
     order["_id"] = object_id();
     order["source"] = "seller_app";
     if (!order.contains("status")) order["status"] = "pending";
+    // The sale keeps its key, so a resend after a lost answer and the same sale pushed from the
+    // device's outbox both find this order instead of making another.
+    if (!key.empty()) order["client_uuid"] = key;
     TRY_STATUS(check_order_fields(order));
+    auto answer = [](const json& saved) {
+      return json{{"order", saved}, {"_id", saved["_id"]}, {"order_number", saved["order_number"]}};
+    };
     return c.app.store->write([&](WriteTx& tx) -> Result<json> {
+      if (auto same = key.empty() ? std::nullopt : order_for_client_uuid(tx.db(), c.shop(), key))
+        if (auto doc = tx.get(c.shop(), "orders", *same); doc && !doc->deleted) return answer(doc->body);
+      name_location(tx, c.shop(), order);
       note_event(c, tx, order, "created",
                  text_of(order, "status") == "draft" ? "Draft order created" : "Order created by staff");
       c.status = 201;
-      json saved = store_order(c.app, tx, c.shop(), order);
-      return json{{"order", saved}, {"_id", saved["_id"]}, {"order_number", saved["order_number"]}};
+      return answer(store_order(c.app, tx, c.shop(), order));
     });
   });
   app.route("PUT", "/api/v1/orders/{id}/draft", {Gate::Session, kOrders}, [](Ctx& c) -> Result<json> {
@@ -411,10 +429,11 @@ void add_order_routes(App& app) {
       if (!stored || stored->deleted) return not_found("Order not found");
       // A recorded order is never rewritten through the draft editor.
       if (text_of(stored->body, "status") != "draft") return conflict("Only draft orders can be edited", "not_a_draft");
-      json sent = c.body;
+      json sent = seller_order_record(c.body, now_iso());
       strip_service_fields(sent);
       for (const auto& k : kServiceOwnedOrderFields) sent.erase(std::string(k));
       TRY_STATUS(check_order_fields(sent));
+      name_location(tx, c.shop(), sent);
       json b = stored->body;
       for (auto it = sent.begin(); it != sent.end(); ++it) b[it.key()] = it.value();
       if (text_of(b, "status") != "draft") note_event(c, tx, b, "created", "Draft completed as an order");

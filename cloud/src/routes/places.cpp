@@ -1,7 +1,9 @@
-// Address search for the locations screen, answered from the packed gazetteer.
+// Address search for the locations screen, answered from the packed gazetteer, and the country list
+// behind phone-code pickers.
 #include "domain/places.hpp"
 
 #include "app.hpp"
+#include "domain/countries.hpp"
 
 namespace tendora {
 namespace {
@@ -26,6 +28,11 @@ void add_place_routes(App& app) {
     auto p = place_by_id(c.query("place_id"));
     if (!p) return not_found("Place not found", "place_not_found");
     return place_json(*p);
+  });
+  app.route("GET", "/api/v1/countries", {Gate::Session, signed_in(), false}, [](Ctx&) -> Result<json> {
+    json out = json::array();
+    for (const auto& c : countries()) out.push_back({{"code", c.code}, {"dial_code", c.dial_code}, {"name", c.name}});
+    return json{{"countries", out}};
   });
 }
 

@@ -11,6 +11,7 @@
 #include "domain/sale.hpp"
 #include "domain/validation.hpp"
 #include "routes/records.hpp"
+#include "routes/verification.hpp"
 #include "sales.hpp"
 
 namespace tendora {
@@ -468,6 +469,7 @@ void add_resource_routes(App& app) {
     if (!c.req.has_file("file")) return bad_request("Send the file as the multipart part named file", "missing_file");
     const auto file = c.req.get_file_value("file");
     std::string container = c.query("container", "seller-assets");
+    if (container == "kyc-documents") return store_kyc_document(c, file);
     if (!is_field_name(container) && container.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
       return bad_request("Unknown container");
     std::string ext;
@@ -535,45 +537,6 @@ void add_resource_routes(App& app) {
   add_group(app, {"/sellers/me/programs", "programs", "programs", settings, settings});
 
   // Settings records of the shop.
-  add_singleton(app, "/sellers/me/payout-settings", "payout_settings", payouts, payouts,
-                {{"payout_method", nullptr}, {"manual_payments", false}, {"pass_fees_to_buyer", true}});
-  // The signed-in login's password, throttled like a sign-in.
-  auto confirm_password = [](const Ctx& c) -> Status {
-    TRY(password, c.text("password"));
-    auto a = c.app.store->read([&](Db& db) { return account_by_id(db, c.who.account); });
-    const auto check = a ? check_password(*a, c.body["password"].get<std::string>()) : PasswordCheck::Wrong;
-    if (check == PasswordCheck::Locked) return too_many("Too many wrong passwords. Try again in 15 minutes.");
-    if (check != PasswordCheck::Ok) return forbidden("The password is incorrect", "invalid_password");
-    return ok_status();
-  };
-  app.route("POST", "/api/v1/sellers/me/payout/verify-password", {Gate::Session, payouts},
-            [confirm_password](Ctx& c) -> Result<json> {
-              TRY_STATUS(confirm_password(c));
-              return json{{"verified", true}};
-            });
-  app.route("DELETE", "/api/v1/sellers/me/payout-settings", {Gate::Session, payouts},
-            [confirm_password](Ctx& c) -> Result<json> {
-              TRY_STATUS(confirm_password(c));
-              c.app.store->write([&](WriteTx& tx) { return tx.remove(c.shop(), "payout_settings", c.shop()); });
-              return json{{"success", true}};
-            });
-  app.route("GET", "/api/v1/sellers/payout/banks", {Gate::Session, payouts, false}, [](Ctx&) -> Result<json> {
-    json banks = json::array();
-    for (const char* b :
-         {"KCB Bank", "Equity Bank", "Co-operative Bank", "NCBA Bank", "Absa Bank Kenya", "Stanbic Bank"})
-      banks.push_back({{"name", b}, {"code", lower(std::string(b)).substr(0, 4)}});
-    return json{{"banks", banks}};
-  });
-  add_singleton(app, "/sellers/me/kyc", "kyc", owner_only(), owner_only(), {{"status", "not_started"}});
-  app.route("POST", "/api/v1/sellers/me/kyc/submit", {Gate::Session, owner_only()}, [](Ctx& c) -> Result<json> {
-    return c.app.store->write([&](WriteTx& tx) {
-      json b = c.body;
-      strip_service_fields(b);
-      b["status"] = "pending_review";
-      b["submitted_at"] = now_iso();
-      return tx.put(c.shop(), "kyc", c.shop(), b);
-    });
-  });
   add_singleton(app, "/sellers/me/finance/preferences", "finance_preferences", accounting, owner_only());
   app.route("POST", "/api/v1/sellers/me/push-tokens", {Gate::Session}, [](Ctx& c) -> Result<json> {
     TRY(token, c.text("token"));

@@ -34,6 +34,8 @@ class SqliteStmt final : public StmtImpl {
 
 }  // namespace
 
+Stmt sqlite_stmt(sqlite3_stmt* s) { return Stmt(std::make_unique<SqliteStmt>(s)); }
+
 Result<std::unique_ptr<Db>> SqliteDb::open(const std::string& path) {
   sqlite3* raw = nullptr;
   const int rc =

@@ -16,6 +16,9 @@ struct HandleDeleter {
 template <typename T, auto Release>
 using Handle = std::unique_ptr<T, HandleDeleter<T, Release>>;
 
+// A statement prepared on a raw handle (the backup's own connections).
+Stmt sqlite_stmt(sqlite3_stmt* s);
+
 class SqliteDb final : public Db {
  public:
   static Result<std::unique_ptr<Db>> open(const std::string& path);

@@ -3,11 +3,12 @@
 import { useCallback, useEffect, useRef, useState, type CSSProperties } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { backInApp } from '@/components/shell/backInApp';
+import { AddDialog } from '../../../components/catalog/AddDialog';
 import { KioskPinModal } from '../../../components/kiosk/KioskPinModal';
 import { useKioskPalette, useKioskTheme } from '../../../components/kiosk/useKioskTheme';
 import { fmtMoney, type FeeSeller } from '../../../services/money';
 import type { Product } from '../../../services/records';
-import { CameraScannerModal } from '../../../services/scanner/CameraScannerModal';
+import { CameraScannerModal } from '../../../components/scanner/CameraScannerModal';
 import { preloadScanSounds } from '../../../services/scanner/sounds';
 import { useBarcodeScanner } from '../../../services/scanner/useBarcodeScanner';
 import { readTable, useSyncStatus } from '../../../services/sync';
@@ -18,7 +19,6 @@ import { useAuthStore } from '../../../stores/auth';
 import { useKioskStore } from '../../../stores/kiosk';
 import { usePrinterStore } from '../../../stores/printer';
 import { useCartStore, useTillLocation } from '../../../stores/till';
-import { AddDialog } from './components/AddDialog';
 import { BranchChooser } from './components/BranchChooser';
 import { CartPanel } from './components/CartPanel';
 import { CustomerPicker, CustomersTab } from './components/CustomerPicker';
@@ -436,6 +436,9 @@ export default function PointOfSaleScreen() {
           onConfirm={(lines, replaces) => dispatch({ type: 'write', lines, replaces })}
           onRemove={(key) => dispatch({ type: 'remove', key })}
           onClose={() => setAdding(null)}
+          returnFocusTo={() =>
+            document.querySelector<HTMLElement>('.pos-cart .pos-line, .pos-cart .pos-charge')
+          }
         />
       ) : null}
       {!kiosk ? (

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { GeneralScreen } from './components/general/GeneralScreen';
 
 export default function GeneralSettingsScreen() {
-  return <Placeholder title="General settings" />;
+  return <GeneralScreen />;
 }

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { VerificationScreen } from './components/verification/VerificationScreen';
 
-export default function BusinessVerificationScreen() {
-  return <Placeholder title="Business verification" />;
+export default function BusinessVerification() {
+  return <VerificationScreen />;
 }

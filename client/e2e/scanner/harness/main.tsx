@@ -1,7 +1,7 @@
 // A bare page around the scanner pieces, so the browser suite drives them without the app's screens.
 import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { CameraScannerModal } from '../../../services/scanner/CameraScannerModal';
+import { CameraScannerModal } from '../../../components/scanner/CameraScannerModal';
 import { useBarcodeScanner } from '../../../services/scanner/useBarcodeScanner';
 
 function Harness() {

@@ -122,37 +122,20 @@ export function ensureTillStyles(): void {
 .pos-sync-empty-icon{font-size:${fs(8)};}
 .pos-error{color:${colors.errorText};font-size:${fs(2)};text-align:center;margin:0;}
 .pos-dialog-stack{display:flex;flex-direction:column;gap:${s(3)};}
-.pos-variant-tiles{display:grid;grid-template-columns:repeat(auto-fill,minmax(120px,1fr));gap:${s(2)};}
-.pos-variant-tile{border:1px solid ${colors.border};border-radius:${px(radii.md)};background:${colors.surface};padding:${s(2)};text-align:left;cursor:pointer;display:flex;flex-direction:column;gap:${s(0)};font-size:${fs(2)};}
-.pos-variant-tile[aria-pressed='true']{border-color:${colors.text};box-shadow:inset 0 0 0 1px ${colors.text};}
-.pos-variant-tile:disabled{opacity:.45;cursor:not-allowed;}
-.pos-amber{color:${colors.warningText};}
-.pos-red{color:${colors.errorText};}
-.pos-green{color:${colors.successText};}
-.pos-stepper{display:inline-flex;align-items:center;gap:${s(2)};}
-.pos-stepper button{width:36px;height:36px;border-radius:${px(radii.full)};border:1px solid ${colors.border};background:${colors.surface};cursor:pointer;font-size:${fs(4)};}
-.pos-stepper button:disabled{opacity:.4;}
-.pos-stepper input{width:64px;text-align:center;}
-.pos-match{border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:${s(2)} ${s(3)};display:flex;align-items:center;gap:${s(3)};justify-content:space-between;}
-.pos-bank{display:flex;flex-wrap:wrap;gap:${s(2)};}
-.pos-bank-chip{display:inline-flex;align-items:center;gap:${s(1)};border-radius:${px(radii.full)};background:${colors.background};border:1px solid ${colors.border};padding:${s(0)} ${s(2)};font-size:${fs(1)};}
-.pos-bank-chip button{border:0;background:none;cursor:pointer;padding:0 ${s(0)};}
 .pos-detail dl{display:grid;grid-template-columns:auto 1fr;gap:${s(1)} ${s(3)};margin:0;}
 .pos-detail dt{color:${colors.textSubdued};}
 .pos-detail dd{margin:0;text-align:right;}
 .pos-detail h3{font-size:${fs(1)};text-transform:uppercase;letter-spacing:.06em;color:${colors.textSubdued};margin:${s(3)} 0 ${s(1)};}
 .pos-filters{display:flex;gap:${s(2)};flex-wrap:wrap;align-items:center;}
-.pos-chip,.pos-link,.pos-floating button,.pos-bank-chip button{min-height:44px;min-width:44px;}
+.pos-chip,.pos-link,.pos-floating button{min-height:44px;min-width:44px;}
 .pos-close{font-size:${fs(6)};line-height:1;color:${colors.text};}
 .pos-input{height:44px;}
 .pos-toggle button{height:42px;min-width:44px;}
-.pos-stepper button{width:44px;height:44px;}
 .pos-kiosk-lock{min-height:44px;}
 .pos-help{display:grid;gap:${s(2)};margin:0;}
 .pos-help div{display:flex;justify-content:space-between;gap:${s(4)};align-items:baseline;}
 .pos-help dd{margin:0;color:${colors.textSubdued};text-align:right;}
 .pos-help kbd{font-family:inherit;font-weight:${fontWeights.bold};background:${colors.background};border:1px solid ${colors.border};border-radius:${px(radii.xs)};padding:${s(0)} ${s(2)};}
-.pos-ask{flex-basis:100%;margin:0;color:${colors.warningText};font-weight:${fontWeights.semibold};}
 `,
   );
 }

@@ -1,7 +1,7 @@
 // Opens the camera scanner; the first code read per opening fills the field.
 import { useRef, useState } from 'react';
 import { IconButton } from '../../../../components';
-import { CameraScannerModal } from '../../../../services/scanner/CameraScannerModal';
+import { CameraScannerModal } from '../../../../components/scanner/CameraScannerModal';
 import { playScanFeedback } from '../../../../services/scanner/sounds';
 
 export function ScanButton({ label, onCode }: { label: string; onCode: (code: string) => void }) {

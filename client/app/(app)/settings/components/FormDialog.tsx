@@ -10,6 +10,8 @@ interface FormDialogProps {
   onClose: () => void;
   submitLabel: string;
   onSubmit: () => void;
+  /** The action waits until the form can be sent (a required field is blank). */
+  submitDisabled?: boolean;
   /** The secondary button; Cancel (closing the dialog) unless a step gives its own. */
   secondary?: { label: string; onClick: () => void };
   children: ReactNode;
@@ -23,6 +25,7 @@ export function FormDialog({
   onClose,
   submitLabel,
   onSubmit,
+  submitDisabled,
   secondary,
   children,
 }: FormDialogProps) {
@@ -37,7 +40,7 @@ export function FormDialog({
           <Button variant="secondary" onClick={secondary?.onClick ?? onClose} disabled={busy}>
             {secondary?.label ?? 'Cancel'}
           </Button>
-          <Button onClick={onSubmit} loading={busy}>
+          <Button onClick={onSubmit} loading={busy} disabled={submitDisabled}>
             {submitLabel}
           </Button>
         </>
@@ -47,7 +50,7 @@ export function FormDialog({
         className="st-form"
         onSubmit={(e) => {
           e.preventDefault();
-          onSubmit();
+          if (!submitDisabled) onSubmit();
         }}
       >
         {children}

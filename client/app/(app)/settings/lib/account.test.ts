@@ -41,7 +41,10 @@ describe('changing the login e-mail', () => {
 
   it.each([
     ['123', 'Enter the verification code sent to your new email.'],
-    [' 1234 ', null],
+    ['1234', 'Enter the verification code sent to your new email.'],
+    ['12345a', 'Enter the verification code sent to your new email.'],
+    ['1234567', 'Enter the verification code sent to your new email.'],
+    [' 123456 ', null],
   ])('code %s', (code, message) => expect(emailCodeError(code)).toBe(message));
 });
 

@@ -22,8 +22,9 @@ export function newEmailError(email: string, currentEmail: string): string | nul
   return null;
 }
 
+// The service sends six-digit codes; anything else cannot match, so it is refused before a request.
 export function emailCodeError(code: string): string | null {
-  return code.trim().length < 4 ? 'Enter the verification code sent to your new email.' : null;
+  return /^\d{6}$/.test(code.trim()) ? null : 'Enter the verification code sent to your new email.';
 }
 
 type Rec = Record<string, unknown>;

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../../lib/Placeholder';
+import { PaymentsScreen } from '../components/payments/PaymentsScreen';
 
-export default function PaymentsScreen() {
-  return <Placeholder title="Payments" />;
+export default function Payments() {
+  return <PaymentsScreen />;
 }

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../../lib/Placeholder';
+import { PayoutScreen } from '../components/payments/PayoutScreen';
 
-export default function PayoutMethodScreen() {
-  return <Placeholder title="Payout method" />;
+export default function PayoutMethod() {
+  return <PayoutScreen />;
 }

@@ -1,13 +1,27 @@
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
-import { colors, fontFamily, fontSizes, fontWeights, radii, space } from '../../components/theme/tokens';
-import { loadDecoder } from './decoder';
+import { colors, fontFamily, fontSizes, fontWeights, radii, space } from '../theme/tokens';
+import { loadDecoder } from '../../services/scanner/decoder';
 
 export type CameraState = 'starting' | 'scanning' | 'denied' | 'nocamera' | 'insecure' | 'error';
+
+/** What the overlay shows after a code in continuous mode, and for how long; `close` ends scanning. */
+export interface ScanFeedback {
+  text: string;
+  ms: number;
+  close?: boolean;
+}
 
 export interface CameraScannerModalProps {
   visible: boolean;
   onClose: () => void;
   onScan: (code: string) => void;
+  /**
+   * Continuous mode: each code is handed here and the camera stays open; no new code is taken until
+   * its feedback has been shown.
+   */
+  onEachScan?: (code: string) => Promise<ScanFeedback>;
+  /** A line under the preview in continuous mode, such as how many codes were added. */
+  counter?: string;
 }
 
 export const CAMERA_MESSAGES = {
@@ -40,7 +54,13 @@ function cameraFacility(): MediaDevices | null {
 }
 
 /** Full-screen camera overlay; the first valid decode is handed to `onScan`, then `onClose`. */
-export function CameraScannerModal({ visible, onClose, onScan }: CameraScannerModalProps) {
+export function CameraScannerModal({
+  visible,
+  onClose,
+  onScan,
+  onEachScan,
+  counter,
+}: CameraScannerModalProps) {
   const [attempt, setAttempt] = useState(0);
   // The focus goes back to what opened the overlay once it closes. A layout effect, so the opener is
   // read before the overlay moves the focus to its close button.
@@ -54,24 +74,33 @@ export function CameraScannerModal({ visible, onClose, onScan }: CameraScannerMo
   if (!visible) return null;
   // Each opening, and each "Try again", is a fresh overlay that starts the camera from the beginning.
   return (
-    <CameraOverlay key={attempt} onClose={onClose} onScan={onScan} onRetry={() => setAttempt((n) => n + 1)} />
+    <CameraOverlay
+      key={attempt}
+      onClose={onClose}
+      onScan={onScan}
+      onEachScan={onEachScan}
+      counter={counter}
+      onRetry={() => setAttempt((n) => n + 1)}
+    />
   );
 }
 
-interface CameraOverlayProps {
-  onClose: () => void;
-  onScan: (code: string) => void;
+interface CameraOverlayProps extends Pick<
+  CameraScannerModalProps,
+  'onClose' | 'onScan' | 'onEachScan' | 'counter'
+> {
   onRetry: () => void;
 }
 
-function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
+function CameraOverlay({ onClose, onScan, onEachScan, counter, onRetry }: CameraOverlayProps) {
   const [state, setState] = useState<CameraState>(() => (cameraFacility() ? 'starting' : 'insecure'));
+  const [feedback, setFeedback] = useState<string | null>(null);
   const videoRef = useRef<HTMLVideoElement>(null);
   const closeRef = useRef<HTMLButtonElement>(null);
   useEffect(() => closeRef.current?.focus(), []);
-  const handlers = useRef({ onClose, onScan });
+  const handlers = useRef({ onClose, onScan, onEachScan });
   useEffect(() => {
-    handlers.current = { onClose, onScan };
+    handlers.current = { onClose, onScan, onEachScan };
   });
 
   useEffect(() => {
@@ -81,6 +110,7 @@ function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
     let stream: MediaStream | null = null;
     let frameId = 0;
     let busy = false;
+    let feedbackTimer: ReturnType<typeof setTimeout> | undefined;
     // One canvas for every frame, read often.
     const canvas = document.createElement('canvas');
     let context: CanvasRenderingContext2D | null = null;
@@ -157,6 +187,25 @@ function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
         decode(frame).then((text) => {
           busy = false;
           if (!live || text === null) return;
+          const each = handlers.current.onEachScan;
+          if (each) {
+            busy = true;
+            void each(text).then((fb) => {
+              if (!live) return;
+              if (fb.close) {
+                live = false;
+                stopCamera();
+                handlers.current.onClose();
+                return;
+              }
+              setFeedback(fb.text);
+              feedbackTimer = setTimeout(() => {
+                setFeedback(null);
+                busy = false;
+              }, fb.ms);
+            });
+            return;
+          }
           live = false;
           stopCamera();
           handlers.current.onScan(text);
@@ -168,6 +217,7 @@ function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
 
     return () => {
       live = false;
+      clearTimeout(feedbackTimer);
       stopCamera();
     };
   }, []);
@@ -207,6 +257,11 @@ function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
               <p style={styles.hint}>{CAMERA_MESSAGES.aim}</p>
             </div>
           ) : null}
+          {feedback ? (
+            <div role="status" style={styles.messageLayer}>
+              <p style={styles.message}>{feedback}</p>
+            </div>
+          ) : null}
           {message ? (
             <div role="status" style={styles.messageLayer}>
               <p style={styles.message}>{message}</p>
@@ -219,6 +274,7 @@ function CameraOverlay({ onClose, onScan, onRetry }: CameraOverlayProps) {
             </div>
           ) : null}
         </div>
+        {counter ? <p style={styles.counter}>{counter}</p> : null}
       </div>
     </div>
   );
@@ -288,6 +344,7 @@ const styles = {
   },
   message: { margin: 0, fontSize: fontSizes[3], fontWeight: fontWeights.semibold },
   subtle: { margin: 0, fontSize: fontSizes[2], color: colors.border },
+  counter: { margin: 0, padding: `${space[2]}px ${space[4]}px`, fontSize: fontSizes[2], textAlign: 'center' },
   retry: {
     background: colors.primary,
     color: colors.black,

@@ -1,8 +1,10 @@
-// The add dialog: one product's variants and quantity, in single or multi-select mode.
+// The add dialog: one product's variants and quantity, in single or multi-select mode. The till and
+// the order form both pick through it.
 import { useState } from 'react';
-import { Button, Dialog } from '../../../../components';
-import { fmtMoney } from '../../../../services/money';
-import type { Product, ProductVariant } from '../../../../services/records';
+import { Button } from '../ui/Button';
+import { Dialog } from '../ui/Dialog';
+import { fmtMoney } from '../../services/money';
+import type { Product, ProductVariant } from '../../services/records';
 import {
   bankQuantity,
   chosenVariant,
@@ -22,9 +24,12 @@ import {
   unitPriceLine,
   valueOutOfStock,
   type AddDialogState,
-} from '../../../../services/till/addDialog';
+} from '../../services/till/addDialog';
+import type { CartLine } from '../../services/till/cart';
 import { TillIcon } from './icons';
-import type { CartLine } from '../../../../services/till/cart';
+import { ensureCatalogStyles } from './styles';
+
+ensureCatalogStyles();
 
 export interface AddDialogProps {
   product: Product;
@@ -32,15 +37,17 @@ export interface AddDialogProps {
   onConfirm: (lines: CartLine[], replaces: string | null) => void;
   onRemove: (key: string) => void;
   onClose: () => void;
+  /** Where the focus goes on closing when the element that opened the dialog is gone. */
+  returnFocusTo?: () => HTMLElement | null;
 }
 
 function stockText(v: ProductVariant, short: boolean): { text: string; tone: string } | null {
   if (typeof v.stock !== 'number') return null;
-  if (v.stock <= 0) return { text: short ? 'Out' : 'Out of stock', tone: 'pos-red' };
-  return { text: `${v.stock} left`, tone: v.stock <= 5 ? 'pos-amber' : 'pos-green' };
+  if (v.stock <= 0) return { text: short ? 'Out' : 'Out of stock', tone: 'cat-red' };
+  return { text: `${v.stock} left`, tone: v.stock <= 5 ? 'cat-amber' : 'cat-green' };
 }
 
-function Stepper({
+export function Stepper({
   value,
   min,
   onChange,
@@ -65,7 +72,7 @@ function Stepper({
     setText(null);
   };
   return (
-    <span className="pos-stepper">
+    <span className="cat-stepper">
       <button
         type="button"
         aria-label={value <= 1 && min === 0 ? `Remove ${label}` : `Fewer ${label}`}
@@ -75,7 +82,7 @@ function Stepper({
         {value <= 1 && min === 0 ? <TillIcon name="bin" size={16} /> : '−'}
       </button>
       <input
-        className="pos-input"
+        className="cat-input"
         inputMode="numeric"
         aria-label={`Quantity of ${label}`}
         maxLength={QUANTITY_MAX_DIGITS}
@@ -104,7 +111,7 @@ function Stepper({
   );
 }
 
-export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: AddDialogProps) {
+export function AddDialog({ product, editing, onConfirm, onRemove, onClose, returnFocusTo }: AddDialogProps) {
   const [state, setD] = useState<AddDialogState>(() => openAddDialog(product, editing));
   // The quantity being typed counts at once, so the button always says what will be added.
   const [qtyText, setQtyText] = useState<string | null>(null);
@@ -132,11 +139,11 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
       onOpenChange={(open) => !open && onClose()}
       title={product.title ?? 'Product'}
       description={unitPriceLine(d)}
-      returnFocusTo={() => document.querySelector<HTMLElement>('.pos-cart .pos-line, .pos-cart .pos-charge')}
+      returnFocusTo={returnFocusTo}
       footer={
         asking ? (
           <>
-            <p className="pos-ask" role="alert">
+            <p className="cat-ask" role="alert">
               {asking}
             </p>
             <Button variant="secondary" onClick={() => setAsking(null)}>
@@ -164,17 +171,17 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
         )
       }
     >
-      <div className="pos-dialog-stack">
+      <div className="cat-stack">
         {d.matrix
           ? d.matrix.axes.map((axis, i) => (
-              <div key={axis.name} className="pos-dialog-stack" style={{ gap: 6 }}>
-                <span className="pos-field-label">{`${axis.name.toUpperCase()}  ·  ${d.selection[i] ?? ''}`}</span>
-                <div className="pos-filters" role="group" aria-label={axis.name}>
+              <div key={axis.name} className="cat-stack" style={{ gap: 6 }}>
+                <span className="cat-label">{`${axis.name.toUpperCase()}  ·  ${d.selection[i] ?? ''}`}</span>
+                <div className="cat-filters" role="group" aria-label={axis.name}>
                   {axis.values.map((value) => (
                     <button
                       key={value}
                       type="button"
-                      className="pos-chip"
+                      className="cat-chip"
                       aria-pressed={d.selection[i] === value}
                       data-out={valueOutOfStock(d, i, value)}
                       onClick={() => setD((s) => pickValue(s, i, value))}
@@ -187,7 +194,7 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
             ))
           : null}
         {d.matrix && matched ? (
-          <div className="pos-match">
+          <div className="cat-match">
             <div>
               <div style={{ fontWeight: 700 }}>{matched.name}</div>
               <div>
@@ -218,11 +225,11 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
           </div>
         ) : null}
         {d.matrix && d.mode === 'multi' && d.bank.length ? (
-          <div className="pos-dialog-stack" style={{ gap: 6 }}>
-            <span className="pos-field-label">{`SELECTED  ·  ${bankQuantity(d)}`}</span>
-            <div className="pos-bank">
+          <div className="cat-stack" style={{ gap: 6 }}>
+            <span className="cat-label">{`SELECTED  ·  ${bankQuantity(d)}`}</span>
+            <div className="cat-bank">
               {d.bank.map((e) => (
-                <span key={e.variantId} className="pos-bank-chip">
+                <span key={e.variantId} className="cat-bank-chip">
                   <button
                     type="button"
                     onClick={() =>
@@ -244,20 +251,20 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
           </div>
         ) : null}
         {!d.matrix && d.variants.length ? (
-          <div className="pos-dialog-stack" style={{ gap: 6 }}>
-            <span className="pos-field-label">
+          <div className="cat-stack" style={{ gap: 6 }}>
+            <span className="cat-label">
               {`${d.variants.length} OPTIONS${d.mode === 'multi' ? '  ·  SELECT ONE OR MORE' : ''}`}
             </span>
-            <div className="pos-variant-tiles">
+            <div className="cat-variant-tiles">
               {d.variants.map((v) => {
                 const stock = stockText(v, true);
                 const entry = d.bank.find((e) => e.variantId === v._id);
                 const selected = d.mode === 'multi' ? !!entry : chosenVariant(d)?._id === v._id;
                 return (
-                  <div key={v._id} className="pos-dialog-stack" style={{ gap: 4 }}>
+                  <div key={v._id} className="cat-stack" style={{ gap: 4 }}>
                     <button
                       type="button"
-                      className="pos-variant-tile"
+                      className="cat-variant-tile"
                       aria-pressed={selected}
                       disabled={!inStock(v)}
                       onClick={() => setD((s) => tapTile(s, v._id ?? ''))}
@@ -281,8 +288,8 @@ export function AddDialog({ product, editing, onConfirm, onRemove, onClose }: Ad
           </div>
         ) : null}
         {d.mode === 'single' ? (
-          <div className="pos-dialog-stack" style={{ gap: 6 }}>
-            <span className="pos-field-label">QUANTITY</span>
+          <div className="cat-stack" style={{ gap: 6 }}>
+            <span className="cat-label">QUANTITY</span>
             <Stepper
               label={product.title ?? 'items'}
               min={1}

@@ -6,10 +6,10 @@ import {
   stateForStartError,
   type CameraState,
 } from './CameraScannerModal';
-import type { Frame, FrameDecoder } from './decoder';
+import type { Frame, FrameDecoder } from '../../services/scanner/decoder';
 
 const decoder = vi.hoisted(() => ({ load: vi.fn<() => Promise<FrameDecoder>>() }));
-vi.mock('./decoder', () => ({ loadDecoder: decoder.load }));
+vi.mock('../../services/scanner/decoder', () => ({ loadDecoder: decoder.load }));
 
 interface FakeCamera {
   stream: MediaStream;
@@ -114,6 +114,45 @@ describe('CameraScannerModal', () => {
     expect(decode).toHaveBeenCalledWith(frame);
     expect(onScan).toHaveBeenCalledTimes(1);
     expect(onScan).toHaveBeenCalledWith('4006381333931');
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(camera.stop).toHaveBeenCalled();
+  });
+
+  it('in continuous mode stays open, shows each result and takes no code while it shows', async () => {
+    vi.useFakeTimers({
+      toFake: ['requestAnimationFrame', 'cancelAnimationFrame', 'setTimeout', 'clearTimeout'],
+    });
+    const camera = fakeCamera();
+    getUserMedia.mockResolvedValue(camera.stream);
+    const decode = vi.fn<FrameDecoder>().mockResolvedValue('6001');
+    decoder.load.mockResolvedValue(decode);
+    const onEachScan = vi
+      .fn<(code: string) => Promise<{ text: string; ms: number; close?: boolean }>>()
+      .mockResolvedValueOnce({ text: '✓ Shirt', ms: 1000 })
+      .mockResolvedValue({ text: '', ms: 0, close: true });
+    const onClose = vi.fn();
+    render(
+      <CameraScannerModal
+        visible
+        onClose={onClose}
+        onScan={vi.fn()}
+        onEachScan={onEachScan}
+        counter="1 scanned"
+      />,
+    );
+    await flush();
+    await frames(4);
+    expect(onEachScan).toHaveBeenCalledTimes(1);
+    expect(screen.getByText('✓ Shirt')).toBeTruthy();
+    expect(screen.getByText('1 scanned')).toBeTruthy();
+    expect(camera.stop).not.toHaveBeenCalled();
+
+    await act(async () => {
+      vi.advanceTimersByTime(1000);
+    });
+    expect(screen.queryByText('✓ Shirt')).toBeNull();
+    await frames(2);
+    expect(onEachScan).toHaveBeenCalledTimes(2);
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(camera.stop).toHaveBeenCalled();
   });

@@ -5,10 +5,16 @@
 import { createElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { MemoryRouter } from 'react-router-dom';
-import PointOfSaleScreen from '../../app/(app)/pos/index';
-import { useCartStore } from '../../stores/till';
-import type { Product } from '../records';
-import { createMemoryBackend, getTableStore, hydrateAll, setForcedOffline, setStorageBackend } from '../sync';
+import PointOfSaleScreen from '../app/(app)/pos/index';
+import { useCartStore } from '../stores/till';
+import type { Product } from '../services/records';
+import {
+  createMemoryBackend,
+  getTableStore,
+  hydrateAll,
+  setForcedOffline,
+  setStorageBackend,
+} from '../services/sync';
 
 export const BENCH_PRODUCT_COUNT = 10_000;
 
