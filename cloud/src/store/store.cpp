@@ -319,7 +319,7 @@ void Store::announce(Db& db, const std::set<std::pair<std::string, std::string>>
       db.announce(payload);
       payload = origin_;
     }
-    payload += "\n" + shop + "\t" + table;
+    payload.append("\n").append(shop).append("\t").append(table);
   }
   db.announce(payload);
 }
