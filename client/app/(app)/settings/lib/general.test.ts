@@ -15,8 +15,16 @@ describe('social links', () => {
     ['instagram', 'https://www.instagram.com/mamanjeri', null],
     ['instagram', 'http://m.instagram.com/x', null],
     ['instagram', '  ', null],
-    ['instagram', 'https://evilinstagram.com/x', 'This doesn’t look like a Instagram link. Use a URL from instagram.com'],
-    ['instagram', 'https://instagram.com.evil.test/x', 'This doesn’t look like a Instagram link. Use a URL from instagram.com'],
+    [
+      'instagram',
+      'https://evilinstagram.com/x',
+      'This doesn’t look like a Instagram link. Use a URL from instagram.com',
+    ],
+    [
+      'instagram',
+      'https://instagram.com.evil.test/x',
+      'This doesn’t look like a Instagram link. Use a URL from instagram.com',
+    ],
     ['twitter', 'https://x.com/duka', null],
     ['youtube', 'https://youtu.be/abc', null],
     ['tiktok', 'ftp://tiktok.com/@duka', 'URL must start with https:// or http://'],
@@ -61,7 +69,9 @@ describe('store defaults', () => {
 
   it('asks before a currency change, in words for the direction', () => {
     expect(currencyChangeMessage('KES', 'KES')).toBeNull();
-    expect(currencyChangeMessage('KES', 'USD')).toMatch(/^Every product will be re-labelled from KES \(KSh\) to USD \(\$\)\./);
+    expect(currencyChangeMessage('KES', 'USD')).toMatch(
+      /^Every product will be re-labelled from KES \(KSh\) to USD \(\$\)\./,
+    );
     expect(currencyChangeMessage('USD', 'KES')).toBe(
       'All existing products will be re-labelled from USD ($) to KES (KSh). Historic orders keep their original currency.',
     );

@@ -61,7 +61,10 @@ export function parsePayoutSettings(reply: unknown): PayoutSettingsView {
         }
       : null,
     pass_fees_to_buyer: r.pass_fees_to_buyer !== false,
-    manual_payments: { cash_on_delivery: manual.cash_on_delivery === true, whatsapp: manual.whatsapp === true },
+    manual_payments: {
+      cash_on_delivery: manual.cash_on_delivery === true,
+      whatsapp: manual.whatsapp === true,
+    },
     instant_payout_ready: r.instant_payout_ready === true,
     split_payments_ready: r.split_payments_ready === true,
     starter_limit_cents: num(r.starter_limit_cents),
@@ -138,7 +141,10 @@ export function collectionLimitCard(s: PayoutSettingsView): LimitCard | null {
 /** The payout method row of the payments screen: a title and its detail lines. */
 export function payoutSummary(s: PayoutSettingsView): { title: string; lines: string[] } {
   if (s.payout_method === 'mpesa' && s.mpesa_phone)
-    return { title: 'M-Pesa', lines: [MPESA_TYPE_LABELS[s.mpesa_type], maskAccountNumber(s.mpesa_phone, ' ')] };
+    return {
+      title: 'M-Pesa',
+      lines: [MPESA_TYPE_LABELS[s.mpesa_type], maskAccountNumber(s.mpesa_phone, ' ')],
+    };
   const bank = s.bank_details;
   if (s.payout_method === 'bank_transfer' && bank?.account_number)
     return {
@@ -162,7 +168,9 @@ const percentLabel = (rate: number) =>
   `${(Math.round(rate * 1000) / 10).toLocaleString('en-KE', { maximumFractionDigits: 1 })}%`;
 
 /** The rail fees as the shop is charged them; the local card rate is the one the till charges. */
-export function railFeeTable(seller: TenderSeller | null | undefined): { rail: string; rate: string; note: string }[] {
+export function railFeeTable(
+  seller: TenderSeller | null | undefined,
+): { rail: string; rate: string; note: string }[] {
   const note = 'Settled in 24-48 hours';
   return [
     { rail: 'M-Pesa', rate: percentLabel(MPESA_FEE_RATE), note },

@@ -43,9 +43,21 @@ describe('payout checks, in the order the owner meets them', () => {
     ['no phone', mpesa({}), 'Phone number is required.'],
     ['4-digit till', mpesa({ mpesaType: 'till', number: '1234' }), 'Enter a valid till number (5–8 digits).'],
     ['8-digit till', mpesa({ mpesaType: 'till', number: '12345678' }), null],
-    ['8-digit paybill', mpesa({ mpesaType: 'paybill', number: '12345678' }), 'Enter a valid paybill number (5–7 digits).'],
-    ['paybill without reference', mpesa({ mpesaType: 'paybill', number: '400200', reference: ' ' }), 'Account reference is required for Paybill.'],
-    ['phone after 254 not 1 or 7', mpesa({ number: '0812 345 678' }), 'Enter a valid Kenyan phone number (e.g. 0712 345 678).'],
+    [
+      '8-digit paybill',
+      mpesa({ mpesaType: 'paybill', number: '12345678' }),
+      'Enter a valid paybill number (5–7 digits).',
+    ],
+    [
+      'paybill without reference',
+      mpesa({ mpesaType: 'paybill', number: '400200', reference: ' ' }),
+      'Account reference is required for Paybill.',
+    ],
+    [
+      'phone after 254 not 1 or 7',
+      mpesa({ number: '0812 345 678' }),
+      'Enter a valid Kenyan phone number (e.g. 0712 345 678).',
+    ],
     ['local phone', mpesa({ number: '0712 345 678' }), null],
     ['no bank', bank({ bankCode: '' }), 'Select a bank.'],
     ['short holder', bank({ accountName: ' Al ' }), 'Enter the full account holder name.'],
@@ -83,14 +95,20 @@ describe('the body of a save', () => {
 
 describe('the stored account', () => {
   it.each([
-    [{ payout_method: 'mpesa', mpesa_phone: '254712345678' }, ['Personal / Pochi La Biashara  ·  ••••••••5678']],
+    [
+      { payout_method: 'mpesa', mpesa_phone: '254712345678' },
+      ['Personal / Pochi La Biashara  ·  ••••••••5678'],
+    ],
     [{ payout_method: 'mpesa', mpesa_phone: '12345', mpesa_type: 'till' }, ['Till Number  ·  12345']],
     [
       { payout_method: 'mpesa', mpesa_phone: '400200', mpesa_type: 'paybill', paybill_account_ref: 'DUKA' },
       ['Paybill  ·  ••0200', 'Acc ref: DUKA'],
     ],
     [
-      { payout_method: 'bank_transfer', bank_details: { bank_name: 'KCB Bank', account_name: 'Asha', account_number: '0012345678' } },
+      {
+        payout_method: 'bank_transfer',
+        bank_details: { bank_name: 'KCB Bank', account_name: 'Asha', account_number: '0012345678' },
+      },
       ['KCB Bank', 'Asha  ·  ••••5678'],
     ],
     [{ payout_method: '' }, null],
@@ -117,7 +135,9 @@ describe('banks and notices', () => {
     expect(savedNotice({ warning: 'Bank rejected', instant_payout_ready: true })?.text).toBe(
       "Your settings were saved, but we couldn't connect them to Paystack:\n\nBank rejected",
     );
-    expect(savedNotice({ instant_payout_ready: true, split_payments_ready: true })?.title).toBe('Payout method saved');
+    expect(savedNotice({ instant_payout_ready: true, split_payments_ready: true })?.title).toBe(
+      'Payout method saved',
+    );
     expect(savedNotice({ instant_payout_ready: false })).toBeNull();
   });
 });

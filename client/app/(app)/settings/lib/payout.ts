@@ -14,7 +14,11 @@ export const MPESA_TYPES: readonly { value: MpesaType; label: string; descriptio
     label: MPESA_TYPE_LABELS.personal_pochi,
     description: 'Send payouts to a personal M-Pesa or Pochi La Biashara account',
   },
-  { value: 'till', label: MPESA_TYPE_LABELS.till, description: 'Send payouts to an M-Pesa Buy Goods till number' },
+  {
+    value: 'till',
+    label: MPESA_TYPE_LABELS.till,
+    description: 'Send payouts to an M-Pesa Buy Goods till number',
+  },
   {
     value: 'paybill',
     label: MPESA_TYPE_LABELS.paybill,
@@ -107,8 +111,7 @@ export function normaliseMpesaPhone(phone: string): string {
   return p;
 }
 
-const digits = (text: string, low: number, high: number) =>
-  new RegExp(`^\\d{${low},${high}}$`).test(text);
+const digits = (text: string, low: number, high: number) => new RegExp(`^\\d{${low},${high}}$`).test(text);
 
 export function payoutFormError(f: PayoutForm): string | null {
   if (!f.method) return 'Select a payout method to continue.';
@@ -121,7 +124,8 @@ export function payoutFormError(f: PayoutForm): string | null {
           ? 'Paybill number is required.'
           : 'Phone number is required.';
     if (f.mpesaType === 'till' && !digits(number, 5, 8)) return 'Enter a valid till number (5–8 digits).';
-    if (f.mpesaType === 'paybill' && !digits(number, 5, 7)) return 'Enter a valid paybill number (5–7 digits).';
+    if (f.mpesaType === 'paybill' && !digits(number, 5, 7))
+      return 'Enter a valid paybill number (5–7 digits).';
     if (f.mpesaType === 'personal_pochi' && !/^254[17]\d{8}$/.test(normaliseMpesaPhone(number)))
       return 'Enter a valid Kenyan phone number (e.g. 0712 345 678).';
     if (f.mpesaType === 'paybill' && !f.reference.trim()) return 'Account reference is required for Paybill.';
@@ -129,7 +133,8 @@ export function payoutFormError(f: PayoutForm): string | null {
   }
   if (!f.bankCode) return 'Select a bank.';
   if (f.accountName.trim().length < 3) return 'Enter the full account holder name.';
-  if (!digits(f.accountNumber.replace(/\s/g, ''), 6, 16)) return 'Enter a valid account number (6–16 digits).';
+  if (!digits(f.accountNumber.replace(/\s/g, ''), 6, 16))
+    return 'Enter a valid account number (6–16 digits).';
   return null;
 }
 
@@ -163,7 +168,10 @@ export function activeAccountLines(s: PayoutSettingsView): string[] | null {
   }
   const bank = s.bank_details;
   if (s.payout_method === 'bank_transfer' && bank?.account_number)
-    return [bank.bank_name, `${bank.account_name}  ·  ••••${bank.account_number.replace(/\s/g, '').slice(-4)}`];
+    return [
+      bank.bank_name,
+      `${bank.account_name}  ·  ••••${bank.account_number.replace(/\s/g, '').slice(-4)}`,
+    ];
   return null;
 }
 

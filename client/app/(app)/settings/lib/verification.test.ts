@@ -27,7 +27,10 @@ describe('details', () => {
     [{ idNumber: ' 1234 ' }, 'Enter a valid ID number (5–20 characters).'],
     [{ kraPin: 'a012345678z' }, null],
     [{ kraPin: 'B012345678Z' }, 'Enter a valid KRA PIN (e.g. A012345678Z).'],
-    [{ business: 'partnership', businessName: 'Asha & Sons' }, 'KRA PIN is required for registered businesses.'],
+    [
+      { business: 'partnership', businessName: 'Asha & Sons' },
+      'KRA PIN is required for registered businesses.',
+    ],
     [
       { business: 'company', kraPin: 'P051234567X', businessName: 'A' },
       'Enter your registered business name exactly as it appears on the certificate.',
@@ -75,7 +78,12 @@ describe('submission', () => {
       id_docs: [{ _id: 'f' }],
       business_reg_doc: null,
     });
-    const company = submissionBody({ ...w, business: 'company', idType: 'national_id', businessName: ' Asha Ltd ' });
+    const company = submissionBody({
+      ...w,
+      business: 'company',
+      idType: 'national_id',
+      businessName: ' Asha Ltd ',
+    });
     expect(company.id_docs).toEqual([{ _id: 'f' }, { _id: 'b' }]);
     expect(company.business_reg_doc).toEqual({ _id: 'c' });
     expect(company.business_name).toBe('Asha Ltd');
@@ -89,11 +97,16 @@ describe('status and starter limit', () => {
   });
 
   it.each([
-    [{ starter_used_cents: 800_000 }, { tone: 'warning', remaining: 'KES 2,000 remaining', used: 'KES 8,000 of KES 10,000 used' }],
+    [
+      { starter_used_cents: 800_000 },
+      { tone: 'warning', remaining: 'KES 2,000 remaining', used: 'KES 8,000 of KES 10,000 used' },
+    ],
     [{ starter_used_cents: 1_200_000 }, { tone: 'critical', remaining: 'KES 0 remaining' }],
     [{ starter_used_cents: 100_000 }, { tone: 'brand' }],
   ])('%j', (over, expected) => {
-    expect(starterCard(parseKyc({ status: 'unverified', starter_limit_cents: 1_000_000, ...over }))).toMatchObject(expected);
+    expect(
+      starterCard(parseKyc({ status: 'unverified', starter_limit_cents: 1_000_000, ...over })),
+    ).toMatchObject(expected);
   });
 
   it.each(['approved', 'grandfathered', 'suspended'])('hides the limit for %s', (status) => {

@@ -50,7 +50,11 @@ export const KYC_STATES: Readonly<Record<KycStatus, StateLook>> = {
     text: 'Your identity is verified. Payments settle directly to your account with no limits.',
     ...GREEN,
   },
-  rejected: { label: 'Not approved', text: 'Your verification was not approved. Fix the issue and resubmit.', ...RED },
+  rejected: {
+    label: 'Not approved',
+    text: 'Your verification was not approved. Fix the issue and resubmit.',
+    ...RED,
+  },
   suspended: { label: 'Suspended', text: 'Payouts are suspended pending a compliance review.', ...RED },
   grandfathered: {
     label: 'Verification required',
@@ -125,16 +129,32 @@ export type BusinessType = 'individual' | 'company' | 'partnership';
 export type IdType = 'national_id' | 'passport' | 'alien_id' | 'refugee_id';
 
 export const BUSINESS_TYPES: readonly { value: BusinessType; label: string; description: string }[] = [
-  { value: 'individual', label: 'Individual / Sole trader', description: 'You sell in your own name. Verify with your personal ID.' },
-  { value: 'company', label: 'Registered company', description: "Verify with your certificate of incorporation plus a director's ID." },
-  { value: 'partnership', label: 'Partnership', description: "Verify with your business name registration certificate plus a partner's ID." },
+  {
+    value: 'individual',
+    label: 'Individual / Sole trader',
+    description: 'You sell in your own name. Verify with your personal ID.',
+  },
+  {
+    value: 'company',
+    label: 'Registered company',
+    description: "Verify with your certificate of incorporation plus a director's ID.",
+  },
+  {
+    value: 'partnership',
+    label: 'Partnership',
+    description: "Verify with your business name registration certificate plus a partner's ID.",
+  },
 ];
 
 export const ID_TYPES: readonly { value: IdType; label: string; description: string }[] = [
   { value: 'national_id', label: 'National ID', description: 'Kenyan National Identity Card' },
   { value: 'passport', label: 'Passport', description: 'Kenyan or foreign passport' },
   { value: 'alien_id', label: 'Alien ID', description: 'Foreign resident identity card' },
-  { value: 'refugee_id', label: 'Refugee ID', description: 'Refugee ID card issued by the Department of Refugee Services' },
+  {
+    value: 'refugee_id',
+    label: 'Refugee ID',
+    description: 'Refugee ID card issued by the Department of Refugee Services',
+  },
 ];
 
 export const isRegistered = (b: BusinessType) => b !== 'individual';
@@ -155,10 +175,12 @@ export function slotsFor(idType: IdType, business: BusinessType): DocumentSlot[]
     {
       key: 'id_front',
       label: 'ID front',
-      hint: idType === 'passport' ? "Photo of your passport's photo page" : 'Photo of the front of your document',
+      hint:
+        idType === 'passport' ? "Photo of your passport's photo page" : 'Photo of the front of your document',
     },
   ];
-  if (idType !== 'passport') slots.push({ key: 'id_back', label: 'ID back', hint: 'Photo of the back of your ID' });
+  if (idType !== 'passport')
+    slots.push({ key: 'id_back', label: 'ID back', hint: 'Photo of the back of your ID' });
   if (business === 'company')
     slots.push({
       key: 'business_reg',
@@ -212,7 +234,9 @@ export function photosError(w: KycWizard): string | null {
 
 /** The photos counted on the review step: only those of the slots the current choices ask for. */
 export function currentPhotos(w: KycWizard): UploadedPhoto[] {
-  return slotsFor(w.idType, w.business).flatMap((s) => (w.photos[s.key] ? [w.photos[s.key] as UploadedPhoto] : []));
+  return slotsFor(w.idType, w.business).flatMap((s) =>
+    w.photos[s.key] ? [w.photos[s.key] as UploadedPhoto] : [],
+  );
 }
 
 /**
