@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
     const std::string p99_target = targeted ? "<= 250 ms" : "none, for comparison";
     print("  /sync/push p50 (batch of 25)", median(p50), "ms", targeted ? "<= 250 ms" : "none, for comparison", true);
     print("  /sync/push p99 (batch of 25)", median(p99), "ms", p99_target, !targeted || median(p99) <= 250);
-    print("  time to store all 50,000 sales", median(total), "ms", "none, for comparison", true);
+    print("  time to store all " + std::to_string(kTills * kSalesPerTill) + " sales", median(total), "ms",
+          "none, for comparison", true);
     std::printf("  sales lost: %ld   (target: 0)%s\n", lost, lost == 0 ? "" : "   misses");
     std::printf("  sales doubled: %ld   (target: 0)%s\n", doubled, doubled == 0 ? "" : "   misses");
     std::printf("  sales refused: %ld   (target: 0)%s\n", refused, refused == 0 ? "" : "   misses");

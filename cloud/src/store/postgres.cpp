@@ -126,9 +126,13 @@ class PgDb final : public Db {
   std::unique_ptr<Subscription> subscribe(std::function<void(std::string_view)> heard) override;
 
   PGconn* conn() const { return conn_.get(); }
+  // As SQLite counts: only the rows an INSERT, UPDATE or DELETE changed, not those a SELECT read.
   void counted(const PGresult* res) {
-    const char* n = PQcmdTuples(const_cast<PGresult*>(res));
-    if (n && *n) changes_ = std::strtoll(n, nullptr, 10);
+    auto* r = const_cast<PGresult*>(res);
+    const std::string_view command = PQcmdStatus(r);
+    if (!command.starts_with("INSERT") && !command.starts_with("UPDATE") && !command.starts_with("DELETE")) return;
+    const char* n = PQcmdTuples(r);
+    changes_ = n && *n ? std::strtoll(n, nullptr, 10) : 0;
   }
 
  private:
