@@ -16,9 +16,29 @@ import { createOfflineOrder, getTableStore, mintId, receiptRedirectUrl, storage 
 import { renderOrder, renderTemplate, wrapDocument } from '../services/templates';
 import { localHeldStorage } from '../services/tender/heldStorage';
 import { browserTimers } from '../services/tender/poll';
+import type { PrintDeps } from '../services/tender/print';
+import { reprintReceipt } from '../services/tender/reprint';
 import { createTenderSession, type TenderState } from '../services/tender/session';
 import { usePrintTemplatesStore } from './printTemplates';
 import { usePrinterStore } from './printer';
+import { useAuthStore } from './auth';
+
+const printerDeps: PrintDeps = {
+  silentPrintHost,
+  printerReady,
+  sendReceipt,
+  printerTarget,
+  renderReceipt: (record, seller) => {
+    const template = usePrintTemplatesStore.getState().getDefault('receipt');
+    return template
+      ? renderTemplate('receipt', record, seller, template.settings)
+      : renderOrder('receipt', record, seller);
+  },
+  wrapDocument: (sheets, title) => wrapDocument(sheets, title),
+  printHTML: (html) => printHTML(html),
+  receiptUrl: receiptRedirectUrl,
+  warn: (message, err) => console.warn(`[tender] ${message}`, err),
+};
 
 export const tenderSession = createTenderSession({
   service: {
@@ -34,22 +54,7 @@ export const tenderSession = createTenderSession({
   mintKey: () => mintId(),
   timers: browserTimers,
   storage,
-  printer: {
-    silentPrintHost,
-    printerReady,
-    sendReceipt,
-    printerTarget,
-    renderReceipt: (record, seller) => {
-      const template = usePrintTemplatesStore.getState().getDefault('receipt');
-      return template
-        ? renderTemplate('receipt', record, seller, template.settings)
-        : renderOrder('receipt', record, seller);
-    },
-    wrapDocument: (sheets, title) => wrapDocument(sheets, title),
-    printHTML: (html) => printHTML(html),
-    receiptUrl: receiptRedirectUrl,
-    warn: (message, err) => console.warn(`[tender] ${message}`, err),
-  },
+  printer: printerDeps,
   printerConfig: () => usePrinterStore.getState().config,
   orderRow: (orderId) => getTableStore('orders').getSnapshot().rows.get(orderId) as ReceiptRecord | undefined,
   notify: (title, body) => void notify(title, body),
@@ -65,4 +70,10 @@ export const tenderSession = createTenderSession({
 
 export function useTenderStore<T>(select: (s: TenderState) => T): T {
   return useStore(tenderSession, select);
+}
+
+/** Prints a sale's receipt again, marked COPY and without opening the drawer. */
+export function reprintOrder(order: ReceiptRecord): Promise<string> {
+  const seller = useAuthStore.getState().seller;
+  return reprintReceipt(order, seller, usePrinterStore.getState().config, printerDeps);
 }

@@ -21,6 +21,7 @@
 #include "domain/crypto.hpp"
 #include "domain/sync_rules.hpp"
 #include "domain/tokens.hpp"
+#include "routes/whatsapp_recipients.hpp"
 #include "tls.hpp"
 #include "workers.hpp"
 
@@ -32,6 +33,7 @@ namespace fs = std::filesystem;
 json error_body(const Error& e) {
   json body = {{"error", e.message}, {"message", e.message}, {"error_code", e.code}, {"code", e.code}};
   if (!e.existing_id.empty()) body["existing_id"] = e.existing_id;
+  if (!e.reason.empty()) body["reason"] = e.reason;
   return body;
 }
 
@@ -156,7 +158,7 @@ Result<std::string> load_secret(const std::string& dir) {
 
 std::string redact_path(const std::string& path) {
   // Invitation tokens, share tokens and receipt keys travel in paths; they are not logged.
-  for (const char* prefix : {"/api/v1/invites/", "/api/v1/purchase-orders/share/", "/r/"}) {
+  for (const char* prefix : {"/api/v1/invites/", "/api/v1/purchase-orders/share/", "/r/", "/i/"}) {
     const std::string p = prefix;
     if (path.rfind(p, 0) == 0) {
       const auto end = path.find('/', p.size());
@@ -288,7 +290,11 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   TRY_STATUS(app->store->listen([self](const std::string& shop, const std::string& table) {
     if (is_sync_table(table)) self->feed.publish(shop, table);
   }));
-  app->store->after_write = keep_customer_figures;
+  app->store->after_write = [self](WriteTx& tx, const std::string& shop, const std::string& table, const json* before,
+                                   const json& after) {
+    keep_customer_figures(tx, shop, table, before, after);
+    send_whatsapp_alerts(*self, tx, shop, table, before, after);
+  };
   app->install_hooks();
   add_health_routes(*app);
   add_auth_routes(*app);
@@ -298,14 +304,19 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   add_customer_routes(*app);
   add_order_routes(*app);
   add_notification_routes(*app);
+  add_ivra_routes(*app);
   add_accounting_routes(*app);
   add_resource_routes(*app);
   add_transfer_routes(*app);
   add_price_list_routes(*app);
   add_dev_routes(*app);
   add_analytics_routes(*app);
+  add_invoice_routes(*app);
+  add_till_session_routes(*app);
+  add_refund_routes(*app);
   add_payout_routes(*app);
   add_verification_routes(*app);
+  add_whatsapp_recipient_routes(*app);
   // Last: what no route claimed is the web client's files (when served) or a JSON 404.
   app->server_->Get(".*", [self](const httplib::Request& req, httplib::Response& res) {
     // A /dev/ path no development route claimed is a screen of the client (its component gallery).
@@ -415,6 +426,8 @@ std::string App::public_url() const {
   const std::string host = config.host == "0.0.0.0" || config.host == "::" ? "127.0.0.1" : config.host;
   return std::string(config.tls_cert.empty() ? "http://" : "https://") + host + ":" + std::to_string(port);
 }
+
+std::string App::sign(std::string_view data) const { return hex(hmac_sha256(secret_, data)); }
 
 bool App::origin_allowed(const std::string& origin) const {
   return std::find(config.allowed_origins.begin(), config.allowed_origins.end(), origin) !=

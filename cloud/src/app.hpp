@@ -91,6 +91,9 @@ class App {
   void deliver(WriteTx& tx, const std::string& recipient, const std::string& channel, const std::string& purpose,
                const std::string& code, const std::string& message);
   std::string public_url() const;
+  // A keyed digest of `data` under the service's secret: links that prove themselves without a
+  // stored token (an invoice's payment link).
+  std::string sign(std::string_view data) const;
   bool origin_allowed(const std::string& origin) const;
   // The Host header names this service: a loopback name or the bound address with the port, or
   // the host of --public-url. Anything else may be a rebound DNS name.
@@ -123,6 +126,7 @@ void add_pos_routes(App& app);
 void add_customer_routes(App& app);
 void add_order_routes(App& app);
 void add_notification_routes(App& app);
+void add_ivra_routes(App& app);
 void add_resource_routes(App& app);
 void add_location_routes(App& app);
 void add_place_routes(App& app);
@@ -131,6 +135,9 @@ void add_transfer_routes(App& app);
 void add_price_list_routes(App& app);
 void add_dev_routes(App& app);
 void add_analytics_routes(App& app);
+void add_invoice_routes(App& app);
+void add_till_session_routes(App& app);
+void add_refund_routes(App& app);
 void add_payout_routes(App& app);
 void add_verification_routes(App& app);
 

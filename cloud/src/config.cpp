@@ -15,7 +15,9 @@ std::string usage() {
   return "usage: tendora-cloud [--port N] [--host ADDR] [--data-dir DIR] [--allow-origin ORIGIN]...\n"
          "                     [--seed demo] [--static-dir DIR] [--public-url URL] [--dev]\n"
          "                     [--payment-delay-ms N] [--payment-outcome paid|failed|manual]\n"
-         "                     [--etims-delay-ms N] [--threads N] [--database postgresql://...]\n"
+         "                     [--etims-delay-ms N] [--threads N] [--whatsapp simulator|off]\n"
+         "                     [--assistant-url URL] [--assistant-model NAME] [--assistant-timeout-ms N]\n"
+         "                     [--database postgresql://...]\n"
          "                     [--tls-cert FILE --tls-key FILE]\n"
          "                     [--backup-dir DIR [--backup-time HH:MM] [--backup-keep N]]\n"
          "       tendora-cloud backup FILE [--data-dir DIR | --database URL]\n"
@@ -97,6 +99,18 @@ Result<Config> parse_flags(int argc, char** argv) {
       if (!v.starts_with("postgresql://") && !v.starts_with("postgres://"))
         return bad_request("--database accepts a postgresql:// URL");
       c.database = v;
+    } else if (flag == "--assistant-url") {
+      if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+        return bad_request("--assistant-url needs an http:// or https:// address");
+      c.assistant_url = v;
+    } else if (flag == "--assistant-model") {
+      c.assistant_model = v;
+    } else if (flag == "--assistant-timeout-ms") {
+      TRY(n, to_int(flag, v, 100, 600000));
+      c.assistant_timeout_ms = n;
+    } else if (flag == "--whatsapp") {
+      if (v != "simulator" && v != "off") return bad_request("--whatsapp accepts simulator or off");
+      c.whatsapp = v;
     } else if (flag == "--threads") {
       TRY(n, to_int(flag, v, 16, 4096));
       c.threads = n;

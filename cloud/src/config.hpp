@@ -35,6 +35,14 @@ struct Config {
   int payment_delay_ms = 4000;
   std::string payment_outcome = "paid";  // paid | failed | manual
   int etims_delay_ms = 1500;
+  // WhatsApp codes and alerts: "simulator" hands them to the outbox; "off" answers whatsapp_not_configured.
+  std::string whatsapp = "simulator";
+
+  // An OpenAI-compatible chat endpoint the assistant forwards to (a shop's own model server); empty
+  // uses the built-in reader. Its key is read from TENDORA_ASSISTANT_KEY or DATA_DIR/assistant.key.
+  std::string assistant_url;
+  std::string assistant_model = "local";
+  int assistant_timeout_ms = 85000;  // under the client's 90 s, so the till hears why
 
   int threads = 512;                 // at most; a few per core run, more only while event streams hold them
   size_t max_body_bytes = 12 << 20;  // a customer import of about 10 MB with its multipart framing

@@ -8,7 +8,8 @@ namespace {
 
 // Messages a shop sends its customers; sign-in codes and staff invitations are not theirs to erase.
 constexpr const char* kCustomerMessages =
-    "('order_invoice','checkout_recovery','customer_invite','customer_data_export','gift_card')";
+    "('order_invoice','checkout_recovery','customer_invite','customer_data_export','gift_card','invoice',"
+    "'invoice_reminder')";
 
 std::vector<std::pair<std::string, json>> rows_of(WriteTx& tx, const std::string& shop, const std::string& table) {
   std::vector<std::pair<std::string, json>> out;
@@ -32,8 +33,13 @@ json erase_customer(WriteTx& tx, const std::string& shop, const json& customer) 
         p.run();
       }
     }
-  for (auto& [id, body] : rows_of(tx, shop, "invoices"))
-    if (holds_customer(body, who)) tx.put(shop, "invoices", id, erase_from_invoice(std::move(body)));
+  for (auto& [id, body] : rows_of(tx, shop, "invoices")) {
+    if (!holds_customer(body, who)) continue;
+    tx.put(shop, "invoices", id, erase_from_invoice(std::move(body)));
+    auto p = tx.db().prepare("UPDATE payments SET phone='' WHERE shop=?1 AND order_id=?2");
+    p.bind(1, shop).bind(2, id);
+    p.run();
+  }
   for (auto& [id, body] : rows_of(tx, shop, "data_requests"))
     if (holds_customer(body, who)) tx.remove(shop, "data_requests", id);
 

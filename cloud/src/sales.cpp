@@ -8,6 +8,8 @@
 #include "domain/sale.hpp"
 #include "domain/sync_rules.hpp"
 #include "domain/validation.hpp"
+#include "invoices.hpp"
+#include "refunds.hpp"
 
 namespace tendora {
 namespace {
@@ -20,14 +22,6 @@ std::string text_of(const json& j, const char* key) {
 bool is_paid(const json& order) {
   auto it = order.find("payment");
   return it != order.end() && it->is_object() && text_of(*it, "status") == "paid";
-}
-
-std::string mpesa_receipt_number() {
-  static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
-  std::string out;
-  for (unsigned char b : random_bytes(10)) out.push_back(alphabet[b % 34]);
-  out[0] = static_cast<char>('Q' + out[0] % 8);
-  return out;
 }
 
 // Problems a device-made order may carry; they are shown to the shop, the sale is kept.
@@ -186,6 +180,14 @@ void record_paid_after_cancel(WriteTx& tx, const std::string& shop, const std::s
 
 }  // namespace
 
+std::string mpesa_receipt_number() {
+  static const char* alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
+  std::string out;
+  for (unsigned char b : random_bytes(10)) out.push_back(alphabet[b % 34]);
+  out[0] = static_cast<char>('Q' + out[0] % 8);
+  return out;
+}
+
 bool cancel_payment(WriteTx& tx, const std::string& shop, const std::string& order_id) {
   auto s = tx.db().prepare("SELECT status FROM payments WHERE order_id=?1 AND shop=?2");
   s.bind(1, order_id).bind(2, shop);
@@ -214,7 +216,9 @@ bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool pai
   const std::string method = s.text(1);
   const bool cancelled = s.text(2) == "cancelled";
   auto stored = tx.get(shop, "orders", order_id);
-  if (!stored || stored->deleted) return false;
+  // A payment started from an invoice's link settles the invoice.
+  if (!stored) return settle_invoice_payment(app, tx, shop, order_id, paid, method, reason);
+  if (stored->deleted) return false;
   json order = stored->body;
   json payment = order.value("payment", json::object());
   if (!payment.is_object()) payment = json::object();
@@ -236,6 +240,8 @@ bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool pai
     if (!receipt.empty()) payment["mpesa_receipt"] = receipt;
     payment.erase("failure_reason");
     order["payment"] = payment;
+    order["payments"] = json::array({{{"method", method}, {"amount", order.value("total", 0.0)}}});
+    if (!receipt.empty()) order["payments"][0]["reference"] = receipt;
     order["status"] = "delivered";
     order["fulfillment_status"] = "fulfilled";
     store_order(app, tx, shop, order);
@@ -247,6 +253,25 @@ bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool pai
   }
   return true;
 }
+
+namespace {
+
+// The payment breakdown the tax record carries: each part of a split sale, else its one method.
+json etims_payment_breakdown(const json& order) {
+  json out = json::array();
+  const auto parts = order.find("payments");
+  if (parts != order.end() && parts->is_array() && !parts->empty()) {
+    for (const auto& p : *parts)
+      if (p.is_object()) out.push_back({{"method", text_of(p, "method")}, {"amount", p.value("amount", 0.0)}});
+    return out;
+  }
+  const auto payment = order.find("payment");
+  const std::string method = payment != order.end() && payment->is_object() ? text_of(*payment, "method") : "";
+  out.push_back({{"method", method.empty() ? "cash" : method}, {"amount", order.value("total", 0.0)}});
+  return out;
+}
+
+}  // namespace
 
 void issue_etims(App& app, WriteTx& tx, const std::string& shop, const std::string& order_id) {
   auto del = tx.db().prepare("DELETE FROM etims_queue WHERE shop=?1 AND order_id=?2");
@@ -265,8 +290,10 @@ void issue_etims(App& app, WriteTx& tx, const std::string& shop, const std::stri
   order["etims_invoice_number"] = std::string(invoice);
   order["etims_qr_url"] = app.public_url() + "/r/" + text_of(order, "client_uuid");
   order["etims_synced_at"] = now_iso();
+  order["etims_payments"] = etims_payment_breakdown(order);
   order.erase("etims_last_error");
-  tx.put(shop, "orders", order_id, order);
+  json saved = tx.put(shop, "orders", order_id, order);
+  issue_pending_credit_notes(app, tx, shop, saved);
 }
 
 }  // namespace tendora

@@ -28,6 +28,9 @@ std::optional<std::string> order_for_client_uuid(Db& db, const std::string& shop
 json store_order(App& app, WriteTx& tx, const std::string& shop, json order,
                  const std::optional<std::string>& pushed_updated_at = std::nullopt);
 
+// A simulated M-Pesa receipt number.
+std::string mpesa_receipt_number();
+
 // Settles a simulated payment as paid or failed; answers false when there is none pending.
 bool settle_payment(App& app, WriteTx& tx, const std::string& order_id, bool paid, const std::string& reason = "");
 

@@ -14,6 +14,7 @@
 #include "seed_analytics.hpp"
 #include "seed_finance.hpp"
 #include "seed_inventory.hpp"
+#include "seed_invoices.hpp"
 
 namespace tendora {
 namespace {
@@ -581,6 +582,7 @@ Result<std::pair<std::string, std::string>> seed_demo(App& app) {
     seed_finance(tx, shop);
     seed_inventory(tx, shop, products, customers, cbd, westlands);
     seed_analytics(tx, shop, products);
+    seed_invoices(tx, shop, products, customers, cbd);
     return true;
   });
   return std::pair{std::string(kOwnerEmail), password};

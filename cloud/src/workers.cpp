@@ -25,6 +25,33 @@ void limit_allocator_arenas() {
 namespace {
 // An added thread that found no work for this long ends.
 constexpr auto kSpareIdle = std::chrono::seconds(20);
+// Due payments and receipts settled per write transaction: after a push of many offline sales a
+// commit each would compete with the push for the single writer.
+constexpr size_t kItemsPerWrite = 50;
+
+// Runs each(tx, item) for every item, many items per write transaction.
+template <typename T, typename F>
+void in_chunks(App& app, const std::vector<T>& items, F&& each) {
+  for (size_t at = 0; at < items.size(); at += kItemsPerWrite) {
+    const size_t end = std::min(items.size(), at + kItemsPerWrite);
+    app.store->write([&](WriteTx& tx) {
+      for (size_t i = at; i < end; ++i) {
+        // A savepoint per item: one that fails is undone alone and stays due for the next round.
+        tx.db().exec("SAVEPOINT due_item");
+        try {
+          each(tx, items[i]);
+          tx.db().exec("RELEASE due_item");
+        } catch (const std::exception& e) {
+          tx.db().exec("ROLLBACK TO due_item");
+          tx.db().exec("RELEASE due_item");
+          std::cerr << "[workers] " << e.what() << std::endl;
+        }
+      }
+      return true;
+    });
+  }
+}
+
 }  // namespace
 
 ElasticPool::ElasticPool(size_t core_threads, size_t max_threads)
@@ -171,12 +198,10 @@ void Workers::run_due() {
     return out;
   });
   const bool paid = app_.config.payment_outcome == "paid";
-  for (const auto& id : due.first) app_.store->write([&](WriteTx& tx) { return settle_payment(app_, tx, id, paid); });
-  for (const auto& entry : due.second)
-    app_.store->write([&](WriteTx& tx) {
-      issue_etims(app_, tx, entry.first, entry.second);
-      return true;
-    });
+  in_chunks(app_, due.first, [&](WriteTx& tx, const std::string& id) { settle_payment(app_, tx, id, paid); });
+  in_chunks(app_, due.second, [&](WriteTx& tx, const std::pair<std::string, std::string>& entry) {
+    issue_etims(app_, tx, entry.first, entry.second);
+  });
 }
 
 }  // namespace tendora

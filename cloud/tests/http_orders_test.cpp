@@ -33,8 +33,8 @@ class OrdersTest : public CloudTest {
 TEST_F(OrdersTest, ListFiltersAsTheOrdersTabSendsThem) {
   owner_ = demo_owner_token();
   const int active = list("")["total"];
-  // 150 till sales and 16 online orders, less two drafts and two archived ones.
-  EXPECT_EQ(active, 162);
+  // 150 till sales, 16 online orders and 3 on account, less two drafts and two archived ones.
+  EXPECT_EQ(active, 165);
   struct Case {
     std::string query;
     int total;
@@ -44,12 +44,12 @@ TEST_F(OrdersTest, ListFiltersAsTheOrdersTabSendsThem) {
                                          {"status=pending", 3},
                                          {"status=cancelled", 1},
                                          {"filter=unfulfilled", 7},
-                                         {"filter=unpaid", 7},
-                                         {"filter=open", 161},
+                                         {"filter=unpaid", 10},
+                                         {"filter=open", 164},
                                          {"filter=return_requests", 1},
-                                         {"unpaid_bucket=awaiting_payment", 3},
+                                         {"unpaid_bucket=awaiting_payment", 6},
                                          {"unpaid_bucket=failed", 1},
-                                         {"filter=unpaid&search=TND-1", 7},
+                                         {"filter=unpaid&search=TND-1", 10},
                                          {"search=no-such-order", 0}})
     EXPECT_EQ(list(c.query)["total"], c.total) << c.query;
   const std::string week_ago =

@@ -35,6 +35,7 @@ export const PAGE_TITLES: Readonly<Record<string, string>> = {
   '/customers/new': 'New customer',
   '/finance': 'Finances',
   '/finance/transactions': 'Transactions',
+  '/finance/shifts': 'Till shifts',
   '/finance/expenses': 'Expenses',
   '/finance/expenses/new': 'Record expense',
   '/finance/accounts': 'Accounts & statements',

@@ -6,9 +6,11 @@ import { Link, Navigate, useLocation, useNavigate } from 'react-router-dom';
 import { authAPI, staffSessionSchema } from '../../services/api/auth';
 import { useAuthStore } from '../../stores/auth';
 import { useResponsive } from '../../stores/responsive';
+import { useUnsavedChangesStore } from '../../stores/unsavedChanges';
 import { backInApp } from '../shell/backInApp';
 import { Icon } from '../shell/icons';
 import { useLogoutFlow } from '../shell/StoreMenu';
+import { UnsavedChangesActions } from '../shell/UnsavedChangesBar';
 import { fullName, signedInPerson, storeInitial, storeTitle, userInitial } from '../shell/account';
 import { Button, IconButton } from '../ui/Button';
 import { Spinner } from '../ui/Spinner';
@@ -164,6 +166,18 @@ function EntryTitle({ entry }: { entry: SettingsEntry }) {
   );
 }
 
+// The settings view covers the shell's top bar, so its own head carries Save and Discard while dirty.
+function SettingsSaveBar() {
+  const isDirty = useUnsavedChangesStore((s) => s.isDirty);
+  if (!isDirty) return null;
+  return (
+    <div className="st-savebar" role="region" aria-label="Unsaved changes">
+      <span className="st-savebar-text">Unsaved changes</span>
+      <UnsavedChangesActions />
+    </div>
+  );
+}
+
 function DesktopView({ pathname, children }: { pathname: string; children: ReactNode }) {
   const may = useMay();
   const navigate = useNavigate();
@@ -190,6 +204,7 @@ function DesktopView({ pathname, children }: { pathname: string; children: React
       <div className="st-main">
         <header className="st-main-head">
           {isNestedSettingsPath(pathname) ? <span style={{ flex: 1 }} /> : <EntryTitle entry={entry} />}
+          <SettingsSaveBar />
           <IconButton label="Close settings" onClick={close}>
             <Icon name="close" size={20} />
           </IconButton>

@@ -77,6 +77,11 @@ a.st-card:focus-visible,button.st-card:focus-visible{${focus}}
 .st-field-row{display:flex;align-items:flex-end;gap:${s(3)};}
 .st-field-row > *{flex:1;}
 .st-detail{display:grid;grid-template-columns:1fr;gap:${s(4)};}
+.st-savebar{display:flex;align-items:center;gap:${s(2)};padding:${s(1)} ${s(1)} ${s(1)} ${s(3)};border-radius:${px(radii.md)};background:${colors.text};color:${colors.white};}
+.st-savebar-text{font-weight:${fontWeights.semibold};font-size:${fs(1)};margin-right:${s(2)};}
+.st-textarea{border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:${s(2)} ${s(3)};background:${colors.surface};resize:vertical;min-height:72px;}
+.st-textarea:focus-visible{outline:2px solid ${colors.info};outline-offset:1px;}
+.st-preview{position:sticky;bottom:0;box-shadow:0 -8px 16px ${colors.surface};margin:0;padding:${s(3)};background:${colors.background};border-radius:${px(radii.md)};font-weight:${fontWeights.semibold};}
 `;
 }
 

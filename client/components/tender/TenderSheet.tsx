@@ -2,7 +2,7 @@
 // card, records the sale, shows the result and prints the receipt. A thin view over the tender
 // session in stores/tender.ts.
 import { Dialog as RDialog } from 'radix-ui';
-import { useEffect, useMemo, useSyncExternalStore, type KeyboardEvent } from 'react';
+import { useEffect, useMemo, useState, useSyncExternalStore, type KeyboardEvent } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { fmtMoney, type SaleDiscount } from '../../services/money';
 import { useSyncStatus } from '../../services/sync';
@@ -23,6 +23,8 @@ import { useReturnFocus } from '../ui/returnFocus';
 import { CardPanel, CardView, CashPanel, MpesaPanel, PromptView, SaleAttributes, cashKeyOf } from './parts';
 import { ensureTenderStyles } from './styles';
 import { SuccessView } from './SuccessView';
+import { SplitPanel } from './SplitPanel';
+import { useOpenShift } from '../../stores/tillShift';
 
 ensureTenderStyles();
 
@@ -80,10 +82,12 @@ export function TenderSheet(props: TenderSheetProps) {
   const s = useTenderStore((st) => st);
   const a = tenderSession.actions;
   const focus = useReturnFocus();
+  const tillSessionId = useOpenShift()?._id ?? null;
+  const [split, setSplit] = useState(false);
 
   const ctx = useMemo<TenderContext>(
-    () => ({ lines, customer, discount, note, sellerId, seller, location, online, kiosk }),
-    [lines, customer, discount, note, sellerId, seller, location, online, kiosk],
+    () => ({ lines, customer, discount, note, sellerId, seller, location, online, kiosk, tillSessionId }),
+    [lines, customer, discount, note, sellerId, seller, location, online, kiosk, tillSessionId],
   );
   useEffect(() => {
     if (visible) a.open(ctx);
@@ -112,6 +116,7 @@ export function TenderSheet(props: TenderSheetProps) {
 
   const finish = () => {
     const sale = s.completed?.sale;
+    setSplit(false);
     a.reset();
     if (sale) onComplete(sale);
   };
@@ -123,6 +128,7 @@ export function TenderSheet(props: TenderSheetProps) {
       return;
     }
     if (locked) return;
+    setSplit(false);
     a.reset();
     onClose();
   };
@@ -155,7 +161,7 @@ export function TenderSheet(props: TenderSheetProps) {
 
   const methods: TenderMethod[] = kiosk ? ['mpesa', 'card'] : ['cash', 'mpesa', 'card'];
   const showConfirm =
-    !kiosk && (s.method === null || s.method === 'cash' || (s.method === 'mpesa' && !online));
+    !kiosk && !split && (s.method === null || s.method === 'cash' || (s.method === 'mpesa' && !online));
   const confirmLabel =
     s.method === null
       ? 'Select payment method'
@@ -247,9 +253,12 @@ export function TenderSheet(props: TenderSheetProps) {
                 key={m}
                 type="button"
                 className="tn-method"
-                aria-pressed={s.method === m}
+                aria-pressed={!split && s.method === m}
                 disabled={locked}
-                onClick={() => a.chooseMethod(m)}
+                onClick={() => {
+                  setSplit(false);
+                  a.chooseMethod(m);
+                }}
               >
                 <span className="tn-method-name">{METHOD_NAMES[m]}</span>{' '}
                 <span className="tn-method-amount">{fmtMoney(shown[m])}</span>
@@ -262,11 +271,30 @@ export function TenderSheet(props: TenderSheetProps) {
             Offline - the sale is saved on this device and syncs later.
           </p>
         ) : null}
-        {s.method === 'cash' ? <CashPanel s={s} a={a} amounts={amounts} onEnter={confirmByKey} /> : null}
-        {s.method === 'mpesa' && !(kiosk && !online) ? (
+        {!kiosk ? (
+          <div className="tn-chips">
+            <button
+              type="button"
+              className="tn-chip"
+              aria-pressed={split}
+              disabled={locked}
+              onClick={() => {
+                setSplit((on) => !on);
+                a.chooseMethod('cash');
+              }}
+            >
+              Split payment
+            </button>
+          </div>
+        ) : null}
+        {split ? <SplitPanel s={s} a={a} amounts={amounts} /> : null}
+        {!split && s.method === 'cash' ? (
+          <CashPanel s={s} a={a} amounts={amounts} onEnter={confirmByKey} />
+        ) : null}
+        {!split && s.method === 'mpesa' && !(kiosk && !online) ? (
           <MpesaPanel s={s} a={a} amounts={amounts} online={online} kiosk={kiosk} />
         ) : null}
-        {s.method === 'card' && !(kiosk && !online) ? (
+        {!split && s.method === 'card' && !(kiosk && !online) ? (
           <CardPanel
             s={s}
             a={a}
@@ -279,7 +307,7 @@ export function TenderSheet(props: TenderSheetProps) {
         ) : null}
         {!(kiosk && !online) ? <SaleAttributes s={s} a={a} online={online} kiosk={kiosk} /> : null}
         <div className="tn-footer">
-          {s.error && (s.method !== 'mpesa' || !online) ? (
+          {s.error && (split || s.method !== 'mpesa' || !online) ? (
             <p className="tn-error" role="alert">
               {s.error}
             </p>

@@ -43,6 +43,7 @@ input.tn-cash-amount:focus-visible{outline:2px solid ${colors.text};outline-offs
 .tn-pill[data-tone='change']{background:#e3f5ec;color:${colors.successText};}
 .tn-chips{display:flex;flex-wrap:wrap;gap:${s(2)};}
 .tn-chip{min-height:44px;min-width:44px;padding:${s(2)} ${s(4)};border:1px solid ${colors.border};border-radius:${px(radii.full)};background:${colors.surface};font:inherit;font-weight:${fontWeights.semibold};cursor:pointer;}
+.tn-chip[aria-pressed='true']{border-color:${colors.primary};background:#f3fbec;}
 .tn-pad{display:grid;grid-template-columns:repeat(3,1fr);gap:${s(2)};}
 .tn-key{height:44px;border:0;border-radius:${px(radii.md)};background:${colors.background};font:inherit;font-size:${fs(5)};font-weight:${fontWeights.bold};cursor:pointer;user-select:none;touch-action:manipulation;}
 .tn-key:active{background:${colors.border};}
@@ -68,6 +69,8 @@ input.tn-cash-amount:focus-visible{outline:2px solid ${colors.text};outline-offs
 .tn-row>*{flex:1;}
 .tn-footer{position:sticky;bottom:-${s(6)};margin:0 -${s(5)} -${s(6)};padding:${s(3)} ${s(5)} ${s(6)};background:${colors.surface};display:flex;flex-direction:column;gap:${s(2)};}
 .tn-footer:empty{display:none;}
+.tn-field{min-height:44px;padding:0 ${s(3)};border:1px solid ${colors.border};border-radius:${px(radii.md)};font:inherit;font-size:${fs(3)};color:${colors.text};background:${colors.surface};}
+.tn-field:focus-visible{outline:2px solid ${colors.text};outline-offset:2px;}
 .tn-muted{margin:0;color:${colors.textSubdued};font-size:${fs(2)};}
 .tn-attrs .td-check{width:44px;height:44px;border:0;background:transparent;position:relative;margin:-12px;}
 .tn-attrs .td-check::before{content:'';position:absolute;inset:11px;border-radius:${px(radii.xs)};border:1.5px solid ${colors.textSubdued};background:${colors.surface};}

@@ -31,3 +31,24 @@ export function useReturnFocus(fallback?: () => HTMLElement | null): ReturnFocus
     },
   };
 }
+
+/**
+ * For screens that mount a dialog only while it is open (so it never runs its own close step): keeps
+ * the last focused element outside dialogs and menus, and the returned function focuses it again.
+ */
+export function useRestoreFocus(): () => void {
+  const last = useRef<HTMLElement | null>(null);
+  useEffect(() => {
+    const onFocus = (event: FocusEvent) => {
+      const el = event.target;
+      if (el instanceof HTMLElement && !el.closest('[role="dialog"],[role="alertdialog"],[role="menu"]'))
+        last.current = el;
+    };
+    document.addEventListener('focusin', onFocus);
+    return () => document.removeEventListener('focusin', onFocus);
+  }, []);
+  return () =>
+    requestAnimationFrame(() => {
+      if (last.current?.isConnected) last.current.focus();
+    });
+}

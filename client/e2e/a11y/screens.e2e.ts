@@ -51,6 +51,7 @@ describe('accessibility of each screen against the demo shop', () => {
       const product = await first('/products?limit=1', 'products');
       const order = await first('/orders?limit=1', 'orders');
       const customer = await first('/buyers?limit=1', 'buyers');
+      const invoice = await first('/invoices?limit=1', 'invoices');
       const found: Record<string, AxeFinding[]> = {};
       const mains: Record<string, number> = {};
 
@@ -86,6 +87,9 @@ describe('accessibility of each screen against the demo shop', () => {
         '/customers/new',
         '/notifications',
         '/settings/notifications',
+        '/tools/invoices',
+        '/tools/invoices/new',
+        `/tools/invoices/${invoice}`,
         '/settings/general',
         '/settings/payments',
         '/settings/payments/payout',

@@ -34,3 +34,4 @@ export * from './storage';
 export * from './notifications';
 export * from './search';
 export * from './accounting';
+export * from './till';

@@ -100,6 +100,9 @@ describe('actions offered', () => {
     expect(invoicePath(order({ user_id: 'b1' }))).toBe(
       '/tools/invoices/new?prefill_order=o1&prefill_buyer=b1',
     );
+    expect(invoicePath(order({ customer: { _id: 'c1' } }))).toBe(
+      '/tools/invoices/new?prefill_order=o1&prefill_buyer=c1',
+    );
     expect(invoicePath(order({}))).toBe('/tools/invoices/new?prefill_order=o1&prefill_buyer=');
   });
 });

@@ -255,8 +255,9 @@ export function payLinkMessage(o: Order, payUrl: string): string {
   return `${greeting}, your order ${o.order_number ?? ''} is ready for payment. Total: KES ${plain2(o.total)}. Pay securely here: ${payUrl}`;
 }
 
-/** The path and parameters of "Invoice this order". */
+/** The path and parameters of "Invoice this order". The service keeps the buyer on the order's customer. */
 export function invoicePath(o: Order): string {
-  const params = new URLSearchParams({ prefill_order: o._id, prefill_buyer: o.user_id ?? '' });
+  const buyer = o.user_id ?? o.customer?._id ?? '';
+  const params = new URLSearchParams({ prefill_order: o._id, prefill_buyer: buyer });
   return `/tools/invoices/new?${params.toString()}`;
 }

@@ -87,6 +87,56 @@ describe('encodeReceipt', () => {
     expect(Array.from(encodeReceipt(sale, seller))).toEqual(expected);
   });
 
+  it('keeps the bytes of a receipt without payments, and lists each payment after the totals', () => {
+    const plain = Array.from(encodeReceipt(sale, seller));
+    expect(Array.from(encodeReceipt({ ...sale, payments: [] }, seller))).toEqual(plain);
+    const paid = new TextDecoder().decode(
+      encodeReceipt(
+        {
+          ...sale,
+          payments: [
+            { method: 'mpesa', amount: 900, reference: 'QFT12ABC34' },
+            { method: 'cash', amount: 2000, tendered: 2500, change: 500 },
+          ],
+        },
+        seller,
+      ),
+    );
+    const after = paid.slice(paid.indexOf('TOTAL'));
+    expect(after).toContain(
+      '-'.repeat(48) +
+        '\n' +
+        ['M-Pesa' + ' '.repeat(32) + 'KES 900.00', '  M-Pesa code' + ' '.repeat(25) + 'QFT12ABC34'].join(
+          '\n',
+        ) +
+        '\n' +
+        ['Cash' + ' '.repeat(32) + 'KES 2,500.00', 'Change' + ' '.repeat(32) + 'KES 500.00'].join('\n') +
+        '\n',
+    );
+    expect(after.indexOf('Change')).toBeLessThan(after.indexOf('Thank you!'));
+  });
+
+  it('prints a cash payment taken exactly without a change line', () => {
+    const text = new TextDecoder().decode(
+      encodeReceipt(
+        { ...sale, payments: [{ method: 'cash', amount: 2900, tendered: 2900, change: 0 }] },
+        seller,
+      ),
+    );
+    expect(text).toContain('Cash' + ' '.repeat(32) + 'KES 2,900.00\n');
+    expect(text).not.toContain('Change');
+  });
+
+  it('marks a reprint COPY at the top and never opens the drawer', () => {
+    const out = encodeReceipt(sale, seller, { copy: true, openDrawer: true });
+    expect(Array.from(out.slice(0, 22))).toEqual(
+      bytes(INIT, CENTRE, BOLD_ON, DOUBLE, ln('COPY'), NORMAL, BOLD_OFF),
+    );
+    expect(contains(out, DRAWER)).toBe(false);
+    // Apart from the mark, the same receipt.
+    expect(Array.from(out.slice(22))).toEqual(Array.from(encodeReceipt(sale, seller)).slice(2));
+  });
+
   it('uses 32 characters and a 16-character TOTAL line on 58 mm paper', () => {
     const out = encodeReceipt({ order_number: 'OFF-1', total: 50 }, null, { paperWidth: 58 });
     const text = new TextDecoder().decode(out);

@@ -1,7 +1,7 @@
 // ESC/POS receipt encoder: a receipt record and the seller record in, the printer's exact bytes out.
 // Pure: no I/O; the clock is read only when a record has no usable sale time.
 import { formatAmount, formatSaleTime, formatTestPageTime } from './format';
-import type { PrintSeller, ReceiptRecord } from './receipt';
+import type { PrintSeller, ReceiptPayment, ReceiptRecord } from './receipt';
 
 export type PaperWidth = 58 | 80;
 
@@ -10,6 +10,8 @@ export interface EncodeOptions {
   openDrawer?: boolean;
   fallbackQrUrl?: string;
   merchantCopy?: boolean;
+  /** A reprint: "COPY" at the top, and never the drawer. */
+  copy?: boolean;
 }
 
 export const INIT = [27, 64];
@@ -135,7 +137,7 @@ function customerName(record: ReceiptRecord): string {
 }
 
 /** Accumulates commands and UTF-8 text; every text passes through `stripControls`. */
-class Stream {
+export class Stream {
   private readonly bytes: number[] = [];
   private readonly encoder = new TextEncoder();
 
@@ -158,6 +160,38 @@ class Stream {
   }
 }
 
+const PAYMENT_LABELS: Record<string, string> = {
+  cash: 'Cash',
+  mpesa: 'M-Pesa',
+  card: 'Card',
+  store_credit: 'Store credit',
+};
+
+export function paymentLabel(method: string | null | undefined): string {
+  return PAYMENT_LABELS[method ?? ''] ?? (method ? method.toUpperCase() : 'Payment');
+}
+
+/** What was paid, as label and value pairs: cash tendered and change, M-Pesa with its code. */
+export function paidLines(
+  payments: readonly ReceiptPayment[] | null | undefined,
+  money: (amount: number) => string,
+): [string, string][] {
+  const lines: [string, string][] = [];
+  for (const p of payments ?? []) {
+    const amount = amountOf(p.amount);
+    if (p.method === 'cash') {
+      const tendered = Math.max(amount, amountOf(p.tendered));
+      lines.push(['Cash', money(tendered)]);
+      if (tendered > amount || amountOf(p.change) > 0) lines.push(['Change', money(amountOf(p.change))]);
+      continue;
+    }
+    lines.push([paymentLabel(p.method), money(amount)]);
+    const ref = p.reference?.trim();
+    if (ref) lines.push([p.method === 'mpesa' ? '  M-Pesa code' : '  Ref', ref]);
+  }
+  return lines;
+}
+
 export function encodeReceipt(
   record: ReceiptRecord,
   seller: PrintSeller | null | undefined,
@@ -173,6 +207,9 @@ export function encodeReceipt(
   const out = new Stream();
 
   out.cmd(INIT);
+  if (options.copy) {
+    out.cmd(align(1), BOLD_ON, SIZE_DOUBLE).line('COPY').cmd(SIZE_NORMAL, BOLD_OFF);
+  }
   if (options.merchantCopy) {
     out.cmd(align(1), BOLD_ON).line('** MERCHANT COPY **').line('keep for records');
     out.cmd(BOLD_OFF).line(ruleLine(C));
@@ -219,6 +256,11 @@ export function encodeReceipt(
   }
   out.cmd(BOLD_ON, SIZE_DOUBLE).line(twoColumns('TOTAL', money(record.total), Math.floor(C / 2)));
   out.cmd(SIZE_NORMAL, BOLD_OFF);
+  const paid = paidLines(record.payments, money);
+  if (paid.length > 0) {
+    out.line(ruleLine(C));
+    for (const [label, value] of paid) out.line(twoColumns(label, clean(value), C));
+  }
 
   const qrUrl = clean(record.etims_qr_url) || clean(options.fallbackQrUrl);
   if (qrUrl) {
@@ -230,7 +272,7 @@ export function encodeReceipt(
   out.line().cmd(align(1)).line(centre('Thank you!', C));
   for (const l of wrap(clean(record.notes), C)) out.line(centre(l, C));
 
-  if (options.openDrawer && !options.merchantCopy) out.cmd(DRAWER);
+  if (options.openDrawer && !options.merchantCopy && !options.copy) out.cmd(DRAWER);
   out.cmd(CUT);
   return out.result();
 }

@@ -1,7 +1,7 @@
 // The receipt printer: ESC/POS encoding, settings, dispatch to the printer and HTML printing.
 export * from './escpos';
 export * from './config';
-export type { PrintSeller, ReceiptAddress, ReceiptItem, ReceiptRecord } from './receipt';
+export type { PrintSeller, ReceiptAddress, ReceiptItem, ReceiptPayment, ReceiptRecord } from './receipt';
 export {
   createPrinterService,
   discoverPrinters,
@@ -12,6 +12,7 @@ export {
   printerService,
   printerTarget,
   printerTestPage,
+  printBytes,
   sendReceipt,
   silentPrintHost,
   webPrinters,
@@ -30,3 +31,4 @@ export type {
 export { createWebPrinters, DRIVER_HOLDS_PRINTER, NO_PRINTER_SELECTED, USB_CHUNK } from './webDevices';
 export type { WebPrinter, WebPrinters } from './webDevices';
 export { printHTML } from './printHtml';
+export * from './reports';

@@ -29,6 +29,17 @@ export interface ReceiptItem {
   image?: string | { url?: string | null } | null;
 }
 
+/** One payment of a sale as the receipt lists it after the totals. */
+export interface ReceiptPayment {
+  method?: string | null;
+  amount?: number | null;
+  /** Cash handed over, when more than the cash part. */
+  tendered?: number | null;
+  change?: number | null;
+  /** The M-Pesa receipt code or the card reference. */
+  reference?: string | null;
+}
+
 export interface ReceiptRecord {
   _id?: string | null;
   order_number?: string | number | null;
@@ -57,6 +68,7 @@ export interface ReceiptRecord {
   client_uuid?: string | null;
   notes?: string | null;
   fulfillment_status?: string | null;
+  payments?: ReceiptPayment[] | null;
 }
 
 /** The parts of the shop's seller record that receipts and documents print. */

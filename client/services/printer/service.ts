@@ -46,6 +46,8 @@ export interface SendReceiptOptions {
   openDrawerOverride?: boolean | null;
   fallbackQrUrl?: string;
   merchantCopy?: boolean;
+  /** A reprint marked "COPY"; it never opens the drawer. */
+  copy?: boolean;
 }
 
 const NOT_A_PRINTER = /(pdf|xps|onenote|fax|journal)/;
@@ -178,6 +180,7 @@ export function createPrinterService(io: PrinterIO) {
       openDrawer,
       ...(options.fallbackQrUrl !== undefined ? { fallbackQrUrl: options.fallbackQrUrl } : {}),
       ...(options.merchantCopy !== undefined ? { merchantCopy: options.merchantCopy } : {}),
+      ...(options.copy ? { copy: true } : {}),
     });
     await sendBytes(bytes, settings);
   }
@@ -208,6 +211,8 @@ export function createPrinterService(io: PrinterIO) {
 
   return {
     isDesktopHost: io.isDesktopHost,
+    /** Sends an already encoded document (a shift report, a credit note) to the printer. */
+    printBytes: sendBytes,
     isWebPrinterHost,
     silentPrintHost,
     printerReady,
@@ -248,4 +253,5 @@ export const {
   sendReceipt,
   printerTestPage,
   discoverPrinters,
+  printBytes,
 } = printerService;

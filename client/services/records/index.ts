@@ -6,6 +6,7 @@ import type { PurchaseOrder } from './purchaseOrder';
 import type { Segment } from './segment';
 import type { Staff } from './staff';
 import type { Supplier } from './supplier';
+import type { Refund, TillSession } from './till';
 
 export type { AnyRow, MediaRef, SyncedRow } from './base';
 export type * from './customer';
@@ -15,8 +16,9 @@ export type * from './purchaseOrder';
 export type * from './segment';
 export type * from './staff';
 export type * from './supplier';
+export type * from './till';
 
-/** The seven synchronised tables, in their fixed order. */
+/** The synchronised tables, in their fixed order; the till's shifts and refunds come last. */
 export const SYNC_TABLES = [
   'products',
   'orders',
@@ -25,6 +27,8 @@ export const SYNC_TABLES = [
   'suppliers',
   'purchase_orders',
   'segments',
+  'till_sessions',
+  'refunds',
 ] as const;
 
 export type SyncTableName = (typeof SYNC_TABLES)[number];
@@ -37,6 +41,8 @@ export interface SyncTableRows {
   suppliers: Supplier;
   purchase_orders: PurchaseOrder;
   segments: Segment;
+  till_sessions: TillSession;
+  refunds: Refund;
 }
 
 export function isSyncTable(name: unknown): name is SyncTableName {

@@ -51,6 +51,15 @@ export interface OrderPayment {
   mpesa_receipt?: string;
 }
 
+/** One payment of a sale paid by one or several methods. */
+export interface SalePaymentPart {
+  method: string;
+  amount: number;
+  tendered?: number;
+  change?: number;
+  reference?: string;
+}
+
 export interface OrderEvent {
   type?: string;
   status?: string;
@@ -107,6 +116,11 @@ export interface Order extends SyncedRow {
   tip?: number;
   total?: number;
   payment?: OrderPayment;
+  /** Each payment, with cash tendered and change; absent on sales made before they were kept. */
+  payments?: SalePaymentPart[];
+  till_session_id?: string;
+  refund_status?: 'refunded' | 'partially_refunded' | string;
+  refunded_amount?: number;
   fulfillment_status?: FulfillmentStatus | string;
   delivery_status?: string;
   delivery_method?: string;

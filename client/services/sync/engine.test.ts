@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createMemoryBackend, type KeyValueBackend } from './keyValue';
+import { HINT_PULL_SPACING_MS } from './engine';
 import {
   BASE,
   fakeService,
@@ -431,6 +432,36 @@ describe('change stream', () => {
     expect(sources).toHaveLength(2);
     await t.sync.stopSync();
     expect(sources[1]?.closed).toBe(true);
+  });
+});
+
+describe('change hints', () => {
+  it('a burst of hints pulls at once and once more when the spacing has passed', async () => {
+    const sources: { fire: (data: string) => void }[] = [];
+    class FakeSource {
+      onerror: ((event: Event) => void) | null = null;
+      constructor() {
+        const listeners = new Map<string, (event: MessageEvent<string>) => void>();
+        this.addEventListener = (type, listener) => listeners.set(type, listener);
+        sources.push({ fire: (data) => listeners.get('change')?.(new MessageEvent('change', { data })) });
+      }
+      addEventListener: (type: string, listener: (event: MessageEvent<string>) => void) => void;
+      close() {}
+    }
+    const t = await started({}, { EventSource: FakeSource });
+    await t.start();
+    const before = t.service.pulls.length;
+    for (let i = 0; i < 10; i += 1) sources[0]?.fire('{"table":"orders"}');
+    await settle();
+    expect(t.service.pulls.length).toBe(before + 1);
+    await vi.advanceTimersByTimeAsync(HINT_PULL_SPACING_MS);
+    expect(t.service.pulls.length).toBe(before + 2);
+    // A hint after a quiet spell is not held back.
+    await vi.advanceTimersByTimeAsync(1_000);
+    sources[0]?.fire('{"table":"products"}');
+    await settle();
+    expect(t.service.pulls.length).toBe(before + 3);
+    await t.sync.stopSync();
   });
 });
 

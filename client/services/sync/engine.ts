@@ -10,14 +10,14 @@ import { createEventStreamParser } from './eventStream';
 import { KEYS, storage } from './keyValue';
 import { ensureForcedOfflineHydrated, isForcedOffline, subscribeForcedOffline } from './offlineMode';
 import {
-  hasUnsentWrite,
   hydrateOutbox,
   markFailed,
   markSent,
   nextBatch,
   outboxSize,
-  removeByIds,
+  settleBatch,
   subscribeOutbox,
+  unsentRows,
   type OutboxEntry,
 } from './outbox';
 import { getSyncStatus, publishStatus, setStatusCallback, type SyncStatus } from './status';
@@ -27,6 +27,11 @@ export const REQUEST_TIMEOUT_MS = 20_000;
 export const PUSH_BATCH_SIZE = 25;
 export const MAX_PULL_PAGES = 100;
 export const PERIODIC_PULL_MS = 60_000;
+/**
+ * Change hints pull at most this often: a push of many queued sales makes the service announce
+ * every batch (and each receipt that follows), and a pull per hint would cost more than the push.
+ */
+export const HINT_PULL_SPACING_MS = 250;
 
 export interface Clock {
   now(): number;
@@ -112,6 +117,8 @@ let streamStopped = false;
 let reconnectTimer: unknown = null;
 let reconnectDelay = STREAM_RECONNECT.start;
 let periodicTimer: unknown = null;
+let hintTimer: unknown = null;
+let lastHintPullAt = Number.NEGATIVE_INFINITY;
 // The last push pass failed without an answer from the service (no network, time-out).
 let pushWaitsForNetwork = false;
 let unsubscribers: (() => void)[] = [];
@@ -276,11 +283,12 @@ async function runPush(): Promise<void> {
     let salesSynced = 0;
     // The service's rows are applied once per table: one snapshot and one write for the whole batch.
     const serverRows = new Map<SyncTableName, ServerRows>();
+    const unsent = unsentRows();
     for (const result of results) {
       const entry = sent.get(result.id);
       if (result.status === 'ok' || result.status === 'dedup' || result.status === 'conflict') {
         done.push(result.id);
-        if (entry && result.server_row) collectServerRow(serverRows, entry, result.server_row);
+        if (entry && result.server_row) collectServerRow(serverRows, entry, result.server_row, unsent);
         if (result.status === 'ok' && entry?.op === 'upsert' && entry.table === 'orders') salesSynced += 1;
       } else if (result.status === 'rejected') {
         done.push(result.id);
@@ -307,11 +315,10 @@ async function runPush(): Promise<void> {
           : `${salesSynced} sales reached the server - KRA receipts are being generated.`,
       );
     }
-    await removeByIds(done);
-    if (gen !== generation) return;
-    await markFailed(failed, reason ?? 'error');
-    if (gen !== generation) return;
     const progressed = done.length > 0;
+    // With progress the next pass follows at once: its entries are marked sent in this same write.
+    await settleBatch(done, failed, reason ?? 'error', progressed ? PUSH_BATCH_SIZE : 0);
+    if (gen !== generation) return;
     if (progressed) pushBackoff = PUSH_BACKOFF.start;
     publishStatus({ pending: outboxSize(), online: true, lastError: failed.length > 0 ? reason : null });
     if (outboxSize() > 0) {
@@ -358,6 +365,7 @@ function collectServerRow(
   byTable: Map<SyncTableName, ServerRows>,
   entry: OutboxEntry,
   serverRow: Record<string, unknown>,
+  unsent: ReadonlySet<string>,
 ): void {
   let rows = byTable.get(entry.table);
   if (!rows) byTable.set(entry.table, (rows = { authoritative: [], ordinary: [] }));
@@ -368,7 +376,7 @@ function collectServerRow(
     rows.authoritative.push({ _id: queuedId, deleted_at: new Date(0).toISOString() });
   }
   const id = typeof serverId === 'string' && serverId ? serverId : queuedId;
-  (hasUnsentWrite(entry.table, id) ? rows.ordinary : rows.authoritative).push(serverRow);
+  (unsent.has(`${entry.table}/${id}`) ? rows.ordinary : rows.authoritative).push(serverRow);
 }
 
 // A refused sale must not vanish from the device: it stays, marked with the service's reason.
@@ -433,10 +441,26 @@ function onChangeEvent(gen: number, data: string): void {
   if (gen !== generation) return;
   try {
     const parsed: unknown = JSON.parse(data);
-    if (typeof parsed === 'object' && parsed !== null && 'table' in parsed) void pull();
+    if (typeof parsed === 'object' && parsed !== null && 'table' in parsed) pullForHint(gen);
   } catch {
     // A hint that cannot be read is ignored; the periodic pull still runs.
   }
+}
+
+// The first hint after a quiet spell pulls at once; hints within the spacing after it share one
+// pull at the spacing's end, so every change is still fetched.
+function pullForHint(gen: number): void {
+  const e = engine;
+  if (!e || hintTimer !== null) return;
+  const wait = lastHintPullAt + HINT_PULL_SPACING_MS - e.clock.now();
+  const run = () => {
+    hintTimer = null;
+    if (gen !== generation) return;
+    lastHintPullAt = e.clock.now();
+    void pull();
+  };
+  if (wait <= 0) run();
+  else hintTimer = e.clock.setTimeout(run, wait);
 }
 
 async function openStream(): Promise<void> {
@@ -512,6 +536,8 @@ function stopStream(): void {
   streamStopped = true;
   if (reconnectTimer !== null) clock.clearTimeout(reconnectTimer);
   reconnectTimer = null;
+  if (hintTimer !== null) clock.clearTimeout(hintTimer);
+  hintTimer = null;
   try {
     stream?.close();
   } catch {
@@ -567,6 +593,7 @@ export function startSync(options: SyncOptions): Promise<void> {
   pushBackoff = PUSH_BACKOFF.start;
   pushWaitsForNetwork = false;
   reconnectDelay = STREAM_RECONNECT.start;
+  lastHintPullAt = Number.NEGATIVE_INFINITY;
   setStatusCallback(options.onStatus ?? null);
 
   if (network) {

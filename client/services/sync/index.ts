@@ -39,6 +39,7 @@ export {
   removeByIds,
   markFailed,
   markSent,
+  settleBatch,
   outboxSize,
   outboxSnapshot,
   subscribeOutbox,

@@ -3,6 +3,7 @@ import {
   createIndexedDbBackend,
   createMemoryBackend,
   setStorageBackend,
+  StaleWriteError,
   storage,
   type KeyValueBackend,
 } from './keyValue';
@@ -31,6 +32,25 @@ describe.each(backends)('key-value store on %s', (_name, make) => {
     setStorageBackend(backend);
     await backend.set('tendora.sync.meta', '{not json');
     expect(await storage.get('meta')).toBeNull();
+  });
+
+  it('reads large records in key order and stores nothing when an expected value changed', async () => {
+    setStorageBackend(make());
+    await storage.write([
+      { key: 'packs.orders/000001', text: '[2]' },
+      { key: 'packs.orders/000000', text: '[1]' },
+      { key: 'state', text: '"a"' },
+    ]);
+    expect(await storage.scanLarge('packs.orders/')).toEqual([[1], [2]]);
+    const change = (seen: string | null) => [
+      { key: 'x', text: '1' },
+      { key: 'state', expect: seen },
+    ];
+    await expect(storage.write(change('"b"'))).rejects.toBeInstanceOf(StaleWriteError);
+    await expect(storage.write(change(null))).rejects.toBeInstanceOf(StaleWriteError);
+    expect(await storage.get('x')).toBeNull();
+    await storage.write(change('"a"'));
+    expect(await storage.get('x')).toBe(1);
   });
 
   it('keeps writes of one key in the order they were made', async () => {

@@ -15,7 +15,19 @@ export type WriteOp =
   | { key: string; text: string }
   | { key: string; remove: true }
   | { key: string; deletion: string; packs: string }
-  | { prefix: string; removeAll: true };
+  | { prefix: string; removeAll: true }
+  | { key: string; expect: string | null };
+
+/**
+ * An `expect` op found another text under its key (null: no record): none of the write's changes
+ * landed. The writer's copy is out of date; it reads the stored state and tries again.
+ */
+export class StaleWriteError extends Error {
+  constructor(key: string) {
+    super(`The stored value of ${key} changed meanwhile`);
+    this.name = 'StaleWriteError';
+  }
+}
 
 /** Raw text storage under full keys; implementations reject on failure. */
 export interface KeyValueBackend {
@@ -27,20 +39,29 @@ export interface KeyValueBackend {
   /** The texts under the prefix, in key order: the keys are not needed when rows carry their ids. */
   scanValues(prefix: string): Promise<string[]>;
   /**
+   * Like `scanValues`, handing each text to `each` in key order as soon as it is read, so work on one
+   * overlaps reading the next (for a few large records). A medium without it is read whole.
+   */
+  scanEach?(prefix: string, each: (text: string) => void): Promise<void>;
+  /**
    * Applies every change in one transaction: all of them land, or none. `relaxed` lets the medium
    * confirm before the data reaches the disk, for writes whose loss in a crash costs only a repeat.
+   * An `expect` op that does not hold rejects with StaleWriteError.
    */
   write(ops: readonly WriteOp[], options?: { relaxed?: boolean }): Promise<void>;
   /**
    * In one transaction: reads the packs and the loose records, stores what `merge` makes of them as the
-   * new packs (`packPrefix` + a fixed-width number) and removes the loose records. A medium without it
-   * keeps every record loose.
+   * packs (`packPrefix` + a fixed-width number, in order) and removes the loose records. A medium
+   * without it keeps every record loose.
    */
   compact?(looseKeyPrefix: string, packPrefix: string, merge: PackMerge): Promise<void>;
 }
 
-/** Turns the stored packs and loose records (texts, in key order) into the texts of the new packs. */
-export type PackMerge = (packs: readonly string[], loose: readonly string[]) => string[];
+/**
+ * Turns the stored packs and loose records (texts, in key order) into the texts of the packs: one
+ * for each stored pack, null where it stays as stored, then any new ones.
+ */
+export type PackMerge = (packs: readonly string[], loose: readonly string[]) => (string | null)[];
 
 export function packKey(packPrefix: string, n: number): string {
   return packPrefix + String(n).padStart(6, '0');
@@ -147,13 +168,40 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       const values: unknown[] = await request(store.getAll(IDBKeyRange.bound(prefix, prefix + END)));
       return values.filter((value): value is string => typeof value === 'string');
     },
+    async scanEach(prefix, each) {
+      const db = await open();
+      const store = db.transaction(STORE, 'readonly').objectStore(STORE);
+      await new Promise<void>((resolve, reject) => {
+        const keys = store.getAllKeys(IDBKeyRange.bound(prefix, prefix + END));
+        keys.onerror = () => reject(keys.error ?? new Error('IndexedDB request failed'));
+        keys.onsuccess = () => {
+          // Every read is asked for at once, while the transaction is active; they finish in order.
+          const reads = keys.result.map((key) =>
+            request(store.get(key)).then((value: unknown) => {
+              if (typeof value === 'string') each(value);
+            }),
+          );
+          Promise.all(reads).then(() => resolve(), reject);
+        };
+      });
+    },
     async write(ops, options) {
       if (ops.length === 0) return;
       const db = await open();
       const tx = db.transaction(STORE, 'readwrite', { durability: options?.relaxed ? 'relaxed' : 'strict' });
       const store = tx.objectStore(STORE);
+      let stale: string | null = null;
       for (const op of ops) {
-        if ('removeAll' in op) store.delete(IDBKeyRange.bound(op.prefix, op.prefix + END));
+        if ('expect' in op) {
+          // Requests run in order and an abort undoes the ones before it: the check may come first.
+          const read = store.get(op.key);
+          read.onsuccess = () => {
+            const found: unknown = read.result;
+            if ((typeof found === 'string' ? found : null) === op.expect) return;
+            stale = op.key;
+            tx.abort();
+          };
+        } else if ('removeAll' in op) store.delete(IDBKeyRange.bound(op.prefix, op.prefix + END));
         else if ('remove' in op) store.delete(op.key);
         else if ('deletion' in op) {
           // Lands after the batch's other requests; a batch holds each key once.
@@ -164,7 +212,12 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
           };
         } else store.put(op.text, op.key);
       }
-      await completion(tx);
+      try {
+        await completion(tx);
+      } catch (err) {
+        if (stale !== null) throw new StaleWriteError(stale);
+        throw err;
+      }
     },
     async compact(looseKeyPrefix, packPrefix, merge) {
       const db = await open();
@@ -177,16 +230,17 @@ export function createIndexedDbBackend(dbName = DB_NAME, factory?: IDBFactory): 
       const looseRead = store.getAll(looseRange);
       // Requests of one transaction finish in order: both reads are in when the second succeeds.
       looseRead.onsuccess = () => {
-        let made: string[];
+        let made: (string | null)[];
         try {
           made = merge(texts(packsRead.result), texts(looseRead.result));
         } catch {
           tx.abort();
           return;
         }
-        store.delete(packRange);
         store.delete(looseRange);
-        made.forEach((text, n) => store.put(text, packKey(packPrefix, n)));
+        made.forEach((text, n) => {
+          if (text !== null) store.put(text, packKey(packPrefix, n));
+        });
       };
       await completion(tx);
     },
@@ -221,6 +275,11 @@ export function createMemoryBackend(initial: Record<string, string> = {}): KeyVa
       ),
     write: (ops) => {
       for (const op of ops) {
+        if ('expect' in op && (data.get(op.key) ?? null) !== op.expect)
+          return Promise.reject(new StaleWriteError(op.key));
+      }
+      for (const op of ops) {
+        if ('expect' in op) continue;
         if ('removeAll' in op) {
           for (const key of [...data.keys()]) if (key.startsWith(op.prefix)) data.delete(key);
         } else if ('remove' in op) data.delete(op.key);
@@ -237,8 +296,10 @@ export function createMemoryBackend(initial: Record<string, string> = {}): KeyVa
         under(packPrefix).map((key) => data.get(key) ?? ''),
         under(looseKeyPrefix).map((key) => data.get(key) ?? ''),
       );
-      for (const key of [...under(packPrefix), ...under(looseKeyPrefix)]) data.delete(key);
-      made.forEach((text, n) => data.set(packKey(packPrefix, n), text));
+      for (const key of under(looseKeyPrefix)) data.delete(key);
+      made.forEach((text, n) => {
+        if (text !== null) data.set(packKey(packPrefix, n), text);
+      });
       return Promise.resolve();
     },
   };
@@ -282,6 +343,10 @@ export const storage = {
   /** Like `get`, but a failed read rejects instead of reading as missing. */
   async getOrThrow(key: string): Promise<unknown> {
     return parse(await backend.get(PREFIX + key));
+  },
+  /** The stored text itself, or null when missing; rejects when unreadable. */
+  async getTextOrThrow(key: string): Promise<string | null> {
+    return backend.get(PREFIX + key);
   },
   /** Stores the value as JSON; a failure (full quota, evicted storage) is swallowed. */
   async set(key: string, value: unknown): Promise<void> {
@@ -328,6 +393,16 @@ export const storage = {
       const value = parse(text);
       if (value !== null) out.push(value);
     }
+    return out;
+  },
+  /** As `scanValues`, for a few large records: each is parsed while the next is still being read. */
+  async scanLarge(prefix: string): Promise<unknown[]> {
+    if (!backend.scanEach) return this.scanValues(prefix);
+    const out: unknown[] = [];
+    await backend.scanEach(PREFIX + prefix, (text) => {
+      const value = parse(text);
+      if (value !== null) out.push(value);
+    });
     return out;
   },
   /** Whether the medium can pack records (see `KeyValueBackend.compact`). */

@@ -1,7 +1,7 @@
 // Business actions turned into outbox entries: they take effect locally at once and reach the
 // service later. The centre is the local sale, a complete paid and fulfilled order made on the device.
 import { receiptHost } from '../config';
-import type { AnyRow, Order, OrderLine } from '../records';
+import type { AnyRow, Order, OrderLine, SalePaymentPart } from '../records';
 import { mintId, mintObjectIdHex } from './ids';
 import { enqueueDelete, enqueueSale, enqueueUpsert, latestQueuedUpsert } from './outbox';
 
@@ -87,6 +87,10 @@ export interface OfflineOrderInput {
   notes?: string;
   locationId?: string;
   locationName?: string;
+  /** Each payment of the sale (cash tendered and change, M-Pesa codes). */
+  payments?: SalePaymentPart[];
+  /** The till shift the sale counts toward. */
+  tillSessionId?: string;
   /** The key of an earlier request for this same sale that got no answer: the sale keeps it. */
   clientUuid?: string;
 }
@@ -180,6 +184,8 @@ export function buildOfflineOrder(
     order.location_id = input.locationId;
     order.location_name = input.locationName ?? '';
   }
+  if (input.payments?.length) order.payments = input.payments.map((p) => ({ ...p }));
+  if (input.tillSessionId) order.till_session_id = input.tillSessionId;
   return order;
 }
 

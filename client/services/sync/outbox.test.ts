@@ -49,6 +49,27 @@ describe('outbox', () => {
     ]);
   });
 
+  it('settles a pass in one write and marks the next batch sent, which then absorbs no newer write', async () => {
+    const backend = createMemoryBackend();
+    const sync = await freshSync(backend);
+    const [a, b, c] = await Promise.all(
+      [1, 2, 3].map((n) => sync.enqueueUpsert('products', { _id: id24(n), price: n })),
+    );
+    const writes = vi.spyOn(backend, 'write');
+    await sync.settleBatch([a?.id ?? ''], [c?.id ?? ''], 'busy', 1);
+    expect(writes).toHaveBeenCalledTimes(1);
+    expect(sync.outboxSnapshot().map((e) => [e.id, e.tries, e.sent_at !== undefined])).toEqual([
+      [b?.id, 0, true],
+      [c?.id, 1, false],
+    ]);
+    const later = await sync.enqueueUpsert('products', { _id: id24(2), price: 20 });
+    expect(later.id).not.toBe(b?.id);
+    // A restart reads the same marks back.
+    const again = await freshSync(backend);
+    await again.hydrateOutbox();
+    expect(again.outboxSnapshot().map((e) => e.sent_at !== undefined)).toEqual([true, false, false]);
+  });
+
   it('rejects and leaves no trace when the outbox cannot be stored', async () => {
     const { backend, state } = failingBackend();
     const sync = await freshSync(backend);

@@ -10,7 +10,7 @@
 // that stores the sale, so two tabs never hand out the same offline receipt number.
 import { isSyncTable, type AnyRow, type SyncTableName } from '../records';
 import { mintId } from './ids';
-import { KEYS, storage, type WriteOp } from './keyValue';
+import { KEYS, StaleWriteError, storage, type WriteOp } from './keyValue';
 import { getTableStore, hydrateAll, rowWrite, type RowOp } from './tables';
 import { onOtherTabs, tellOtherTabs, withLock } from './tabs';
 
@@ -59,6 +59,9 @@ let entries: OutboxEntry[] = [];
 // The storage key suffix of each entry, by mutation id; it fixes the entry's place in the queue.
 const recordKeys = new Map<string, string>();
 let state: OutboxState | null = null;
+// The state record's text as this tab last read or stored it; undefined when not known. A change
+// made on it stores only if the record still reads so, which spares reading it before each change.
+let stateText: string | null | undefined;
 let hydrated = false;
 let hydration: Promise<void> | null = null;
 const listeners = new Set<(list: OutboxEntry[]) => void>();
@@ -161,7 +164,8 @@ async function loadEntries(
  */
 async function syncFromStorage(): Promise<OutboxState> {
   try {
-    const stored = readState(await storage.getOrThrow(KEYS.outboxState));
+    const text = await storage.getTextOrThrow(KEYS.outboxState);
+    const stored = readState(parseState(text));
     const current = stored ?? state ?? freshState();
     if (!hydrated || !state || stored === null || stored.rev !== state.rev) {
       const { list, keys } = await loadEntries(current);
@@ -170,10 +174,48 @@ async function syncFromStorage(): Promise<OutboxState> {
       for (const [id, key] of keys) recordKeys.set(id, key);
     }
     state = current;
+    // Moving an earlier whole-list value stores the state anew: its text is read again next time.
+    stateText = current.rev === stored?.rev ? text : undefined;
     return { ...current };
   } catch {
     state ??= freshState();
+    stateText = undefined;
     return { ...state };
+  }
+}
+
+function parseState(text: string | null): unknown {
+  if (text === null) return null;
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return null;
+  }
+}
+
+interface Change {
+  ops: WriteOp[];
+  list: OutboxEntry[];
+  strict: boolean;
+}
+
+/**
+ * Runs a change of the outbox under the lock (the caller holds it). `plan` builds the change from
+ * the state it is given and this tab's entries, or answers null for no change; when this tab's copy
+ * turns out to be stale, it is read again and `plan` runs once more.
+ */
+async function transact(plan: (next: OutboxState) => Change | null): Promise<void> {
+  for (let fresh = false; ; fresh = true) {
+    const known = !fresh && hydrated && state !== null && stateText !== undefined;
+    const next = known && state ? { ...state } : await syncFromStorage();
+    const change = plan(next);
+    if (!change) return;
+    try {
+      await commit(change.ops, next, change.list, change.strict, known ? stateText : undefined);
+      return;
+    } catch (err) {
+      if (!(err instanceof StaleWriteError) || fresh) throw err;
+    }
   }
 }
 
@@ -185,7 +227,7 @@ export function hydrateOutbox(): Promise<void> {
       if (hydrated) return;
       await syncFromStorage();
       hydrated = true;
-      for (const entry of entries) showQueuedWrite(entry);
+      showQueuedWrites(entries);
       announce();
     });
   })();
@@ -193,12 +235,24 @@ export function hydrateOutbox(): Promise<void> {
 }
 
 // The page may have closed before a table's debounced write: a queued write still shows in its
-// table, unless the table already holds a newer version of the row.
-function showQueuedWrite(entry: OutboxEntry): void {
-  const store = getTableStore(entry.table);
-  const cached = store.getSnapshot().rows.get(entry.row._id);
-  if (entry.op === 'upsert' && (cached?.updated_at ?? '') > (entry.row.updated_at ?? '')) return;
-  store.applyLocalQuiet(entry.op, entry.row);
+// table, unless the table already holds a newer version of the row. One snapshot per table, so a
+// start with thousands of queued sales does not copy the table for each.
+function showQueuedWrites(list: readonly OutboxEntry[]): void {
+  const byTable = new Map<SyncTableName, { op: RowOp; row: AnyRow }[]>();
+  // The version each row has after the writes taken so far, where one of them touched it.
+  const shown = new Map<string, string | undefined>();
+  for (const entry of list) {
+    const key = `${entry.table}/${entry.row._id}`;
+    const version = shown.has(key)
+      ? shown.get(key)
+      : getTableStore(entry.table).getSnapshot().rows.get(entry.row._id)?.updated_at;
+    if (entry.op === 'upsert' && (version ?? '') > (entry.row.updated_at ?? '')) continue;
+    shown.set(key, entry.op === 'delete' ? undefined : (entry.row.updated_at ?? version));
+    let writes = byTable.get(entry.table);
+    if (!writes) byTable.set(entry.table, (writes = []));
+    writes.push({ op: entry.op, row: entry.row });
+  }
+  for (const [table, writes] of byTable) getTableStore(table).applyLocalMany(writes);
 }
 
 /** Stores the changes with the next revision in one transaction, then takes them over in memory. */
@@ -207,16 +261,19 @@ async function commit(
   next: OutboxState,
   list: OutboxEntry[],
   strict: boolean,
+  expect?: string | null,
 ): Promise<void> {
   next.rev += 1;
+  const text = JSON.stringify(next);
+  const check: WriteOp[] = expect === undefined ? [] : [{ key: KEYS.outboxState, expect }];
   try {
     // Queued writes and sent marks must survive a crash; a lost removal or failure count only
     // repeats a send the service recognises.
-    await storage.write([...ops, { key: KEYS.outboxState, text: JSON.stringify(next) }], {
-      relaxed: !strict,
-    });
+    await storage.write([...check, ...ops, { key: KEYS.outboxState, text }], { relaxed: !strict });
+    stateText = text;
   } catch (err) {
-    if (strict) throw err;
+    if (strict || err instanceof StaleWriteError) throw err;
+    stateText = undefined;
     // The memory list stays authoritative for this run.
   }
   state = next;
@@ -255,50 +312,60 @@ async function queue(
   await hydrateOutbox();
   const now = Date.now();
   return withLock('outbox', async () => {
-    const next = await syncFromStorage();
-    let row = mutation.row;
-    if (build) {
-      row = build(receiptNumber(next.device_code, next.receipt_next));
-      next.receipt_next += 1;
-    }
-    const entry: OutboxEntry = {
-      id: mutation.id ?? mintId(now),
-      table: mutation.table,
-      op: mutation.op,
-      row,
-      client_time: new Date(now).toISOString(),
-      tries: 0,
-      enqueued_at: now,
-    };
-    const list = entries.slice();
-    const at = list.findIndex(
-      (e) => e.table === entry.table && e.row._id === row._id && e.sent_at === undefined,
-    );
-    let queued = entry;
-    const existing = list[at];
-    if (existing) {
-      queued = { ...entry, id: existing.id };
-      if (existing.last_error !== undefined) queued.last_error = existing.last_error;
-      list[at] = queued;
-    } else {
-      recordKeys.set(entry.id, recordKey(next.next));
-      next.next += 1;
-      list.push(entry);
-    }
-    // The row's record goes in the same transaction as its entry: a crash never leaves one without the other.
-    const store = getTableStore(entry.table);
-    const before = store.getSnapshot().rows.get(row._id);
-    const merged = entry.op === 'delete' ? undefined : ({ ...(before ?? {}), ...row } as AnyRow);
+    const id = mutation.id ?? mintId(now);
+    const store = getTableStore(mutation.table);
+    let queued: OutboxEntry | null = null;
+    let added: string | null = null;
+    let before: AnyRow | undefined;
     try {
-      await commit([entryWrite(queued), rowWrite(entry.table, row._id, merged)], next, list, true);
+      await transact((next) => {
+        let row = mutation.row;
+        if (build) {
+          row = build(receiptNumber(next.device_code, next.receipt_next));
+          next.receipt_next += 1;
+        }
+        const entry: OutboxEntry = {
+          id,
+          table: mutation.table,
+          op: mutation.op,
+          row,
+          client_time: new Date(now).toISOString(),
+          tries: 0,
+          enqueued_at: now,
+        };
+        const list = entries.slice();
+        const at = list.findIndex(
+          (e) => e.table === entry.table && e.row._id === row._id && e.sent_at === undefined,
+        );
+        queued = entry;
+        added = null;
+        const existing = list[at];
+        if (existing) {
+          queued = { ...entry, id: existing.id };
+          if (existing.last_error !== undefined) queued.last_error = existing.last_error;
+          list[at] = queued;
+        } else {
+          recordKeys.set(entry.id, recordKey(next.next));
+          added = entry.id;
+          next.next += 1;
+          list.push(entry);
+        }
+        // The row's record goes in the same transaction as its entry: a crash never leaves one
+        // without the other.
+        before = store.getSnapshot().rows.get(row._id);
+        const merged = entry.op === 'delete' ? undefined : ({ ...(before ?? {}), ...row } as AnyRow);
+        return { ops: [entryWrite(queued), rowWrite(entry.table, row._id, merged)], list, strict: true };
+      });
     } catch (err) {
-      if (!existing) recordKeys.delete(entry.id);
+      if (added !== null) recordKeys.delete(added);
       throw new OutboxStorageError(err);
     }
-    const unchanged = store.getSnapshot().rows.get(row._id) === before;
-    store.applyLocal(entry.op, row);
-    if (unchanged) store.markStored(row._id);
-    return queued;
+    const entry = queued as OutboxEntry | null;
+    if (!entry) throw new OutboxStorageError(new Error('nothing was queued'));
+    const unchanged = store.getSnapshot().rows.get(entry.row._id) === before;
+    store.applyLocal(entry.op, entry.row);
+    if (unchanged) store.markStored(entry.row._id);
+    return entry;
   });
 }
 
@@ -331,33 +398,47 @@ export function nextBatch(n: number): OutboxEntry[] {
 
 // Changes the given entries: `change` answers the new entry, or null to remove it. Only the records
 // of those entries are written, so the cost follows the batch, not the length of the queue.
+// `change` answers the new entry for one of `ids`, or null to remove it. Afterwards the first
+// `markFirst` entries are marked sent at `at`. Nothing is written when nothing changed.
 async function update(
   ids: readonly string[],
   change: (entry: OutboxEntry) => OutboxEntry | null,
-  strict = false,
+  { strict = false, markFirst = 0, at = Date.now() } = {},
 ): Promise<void> {
-  if (ids.length === 0) return;
+  if (ids.length === 0 && markFirst === 0) return;
   const wanted = new Set(ids);
+  const removed: string[] = [];
   await withLock('outbox', async () => {
-    const next = await syncFromStorage();
-    const ops: WriteOp[] = [];
-    const removed: string[] = [];
-    const list: OutboxEntry[] = [];
-    for (const entry of entries) {
-      if (!wanted.has(entry.id)) {
-        list.push(entry);
-        continue;
+    await transact(() => {
+      const ops: WriteOp[] = [];
+      const list: OutboxEntry[] = [];
+      removed.length = 0;
+      for (const entry of entries) {
+        if (!wanted.has(entry.id)) {
+          list.push(entry);
+          continue;
+        }
+        const changed = change(entry);
+        if (changed === null) {
+          ops.push({ key: KEYS.outboxEntry(recordKeys.get(entry.id) ?? ''), remove: true });
+          removed.push(entry.id);
+        } else {
+          if (changed !== entry) ops.push(entryWrite(changed));
+          list.push(changed);
+        }
       }
-      const changed = change(entry);
-      if (changed === null) {
-        ops.push({ key: KEYS.outboxEntry(recordKeys.get(entry.id) ?? ''), remove: true });
-        removed.push(entry.id);
-      } else {
-        if (changed !== entry) ops.push(entryWrite(changed));
-        list.push(changed);
+      let marked = false;
+      for (let i = 0; i < Math.min(markFirst, list.length); i += 1) {
+        const entry = list[i];
+        if (!entry || entry.sent_at !== undefined) continue;
+        const sent = { ...entry, sent_at: at };
+        list[i] = sent;
+        ops.push(entryWrite(sent));
+        marked = true;
       }
-    }
-    await commit(ops, next, list, strict);
+      if (ops.length === 0) return null;
+      return { ops, list, strict: strict || marked };
+    });
     for (const id of removed) recordKeys.delete(id);
   });
 }
@@ -372,7 +453,29 @@ export function markFailed(ids: readonly string[], error: string): Promise<void>
 
 /** Marks entries as sent, in storage, before their batch goes out; rejects when that could not be stored. */
 export function markSent(ids: readonly string[], at: number = Date.now()): Promise<void> {
-  return update(ids, (e) => (e.sent_at === undefined ? { ...e, sent_at: at } : e), true);
+  const wanted = new Set(ids);
+  // Marked already, with the answer to the pass before.
+  if (entries.every((e) => !wanted.has(e.id) || e.sent_at !== undefined)) return Promise.resolve();
+  return update(ids, (e) => (e.sent_at === undefined ? { ...e, sent_at: at } : e), { strict: true, at });
+}
+
+/**
+ * The answer to a push pass in one transaction: removes the confirmed and refused entries, counts a
+ * try on the failed ones and, when the next pass follows at once, marks its `markNext` entries as
+ * sent already, so that pass needs no write of its own before sending.
+ */
+export function settleBatch(
+  done: readonly string[],
+  failed: readonly string[],
+  error: string,
+  markNext = 0,
+): Promise<void> {
+  const gone = new Set(done);
+  const settle = (e: OutboxEntry) =>
+    gone.has(e.id) ? null : { ...e, tries: e.tries + 1, last_error: error };
+  const ids = [...done, ...failed];
+  // Sent marks that cannot be stored leave the next pass to mark its own entries.
+  return update(ids, settle, { markFirst: markNext }).catch(() => update(ids, settle));
 }
 
 /**
@@ -383,14 +486,15 @@ export async function setDeviceCode(code: unknown): Promise<void> {
   if (typeof code !== 'string' || !/^[0-9a-zA-Z]{2}$/.test(code)) return;
   const upper = code.toUpperCase();
   await hydrateOutbox();
-  await withLock('outbox', async () => {
-    const next = await syncFromStorage();
-    if (next.device_assigned && next.device_code === upper) return;
-    if (next.device_code !== upper) next.receipt_next = 0;
-    next.device_code = upper;
-    next.device_assigned = true;
-    await commit([], next, entries, false);
-  });
+  await withLock('outbox', () =>
+    transact((next) => {
+      if (next.device_assigned && next.device_code === upper) return null;
+      if (next.device_code !== upper) next.receipt_next = 0;
+      next.device_code = upper;
+      next.device_assigned = true;
+      return { ops: [], list: entries, strict: false };
+    }),
+  );
 }
 
 export function outboxSize(): number {
@@ -413,9 +517,11 @@ export function subscribeOutbox(listener: (list: OutboxEntry[]) => void): () => 
   };
 }
 
-/** Whether a write of the row is queued that has not gone out yet. */
-export function hasUnsentWrite(table: SyncTableName, id: string): boolean {
-  return entries.some((e) => e.table === table && e.row._id === id && e.sent_at === undefined);
+/** The rows with a queued write that has not gone out yet, as table, "/" and `_id`. */
+export function unsentRows(): Set<string> {
+  const rows = new Set<string>();
+  for (const e of entries) if (e.sent_at === undefined) rows.add(`${e.table}/${e.row._id}`);
+  return rows;
 }
 
 /** The newest queued upsert of a row, if any. */
@@ -437,12 +543,17 @@ export async function clearOutbox(): Promise<void> {
     hydration = null;
     next.rev += 1;
     state = next;
+    const text = JSON.stringify(next);
+    stateText = undefined;
     await storage
       .write([
         { prefix: KEYS.outboxEntries, removeAll: true },
         { key: KEYS.outbox, remove: true },
-        { key: KEYS.outboxState, text: JSON.stringify(next) },
+        { key: KEYS.outboxState, text },
       ])
+      .then(() => {
+        stateText = text;
+      })
       .catch(() => undefined);
     announce();
   });

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createMemoryBackend } from './keyValue';
-import { COMPACT_AFTER } from './tables';
+import { COMPACT_AFTER, mergePacks } from './tables';
 import {
   failingBackend,
   freshSync,
@@ -30,6 +30,24 @@ describe('applyRows', () => {
     store.applyRows([{ _id: A, updated_at: '2024-01-02T00:00:00Z', title: 'old' }]);
     store.applyRows([{ _id: A, updated_at: updatedAt, title: 'new' }]);
     expect(store.getSnapshot().rows.get(A)?.title).toBe(expected);
+  });
+
+  it('takes the row it already holds as no change: no new snapshot and nothing to store', async () => {
+    vi.useFakeTimers();
+    const { backend, state } = failingBackend();
+    sync = await freshSync(backend);
+    const store = sync.getTableStore('orders');
+    const row = { _id: A, total: 5, updated_at: '2024-01-02T00:00:00Z' };
+    store.applyRows([row]);
+    await vi.advanceTimersByTimeAsync(200);
+    await store.settled();
+    const before = store.getSnapshot();
+    state.writes.length = 0;
+    expect(store.applyRows([{ ...row }])).toBe(false);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(store.getSnapshot()).toBe(before);
+    expect(state.writes).toEqual([]);
+    vi.useRealTimers();
   });
 
   it('changes nothing for rows without _id, an empty list or a tombstone of an unknown id', () => {
@@ -157,6 +175,41 @@ describe('hydration', () => {
     sync = await freshSync(backend);
     await sync.hydrateAll();
     expect(sync.readTable('orders')).toEqual([]);
+  });
+
+  it('packing rewrites only the packs its records touch and reads the earlier layout', () => {
+    const C = id24(3);
+    const D = id24(4);
+    const rowsOf = (text: string | null | undefined) =>
+      (JSON.parse(text ?? '[]') as { _id?: string; total?: number }[]).filter((row) => row._id);
+    // Rows only, as packs were first stored.
+    const earlier = JSON.stringify([
+      { _id: A, total: 1 },
+      { _id: B, total: 2 },
+    ]);
+    const [converted] = mergePacks(
+      [earlier],
+      [JSON.stringify({ _id: A, deleted_at: '2024-01-01T00:00:00Z' }), JSON.stringify({ _id: B, total: 20 })],
+    );
+    expect(rowsOf(converted)).toEqual([{ _id: B, total: 20 }]);
+
+    const untouched = mergePacks([], [JSON.stringify({ _id: C, total: 3 })])[0] ?? '';
+    // A pretty-printed record must not break the one-row-per-line layout.
+    const made = mergePacks(
+      [untouched, converted ?? ''],
+      [JSON.stringify({ _id: B, total: 21 }), JSON.stringify({ _id: D, total: 4 }, null, 2)],
+    );
+    expect(made[0]).toBeNull();
+    expect(rowsOf(made[1])).toEqual([
+      { _id: B, total: 21 },
+      { _id: D, total: 4 },
+    ]);
+    expect(mergePacks([made[1] ?? ''], [JSON.stringify({ _id: D, total: 5 })]).map(rowsOf)).toEqual([
+      [
+        { _id: B, total: 21 },
+        { _id: D, total: 5 },
+      ],
+    ]);
   });
 
   it('does not load rows deleted before the read finished', async () => {

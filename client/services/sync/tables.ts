@@ -17,6 +17,8 @@ export interface TableSnapshot<R> {
 export const FLUSH_DELAY_MS = 200;
 /** Loose row records that make the table's records be packed again. */
 export const COMPACT_AFTER = 1_000;
+/** Packing waits for the table's writes to pause this long, so it never holds up a burst of them. */
+export const COMPACT_QUIET_MS = 1_000;
 const PACK_ROWS = 2_000;
 
 function hasId(row: unknown): row is AnyRow {
@@ -67,19 +69,55 @@ export function rowWrite(table: SyncTableName, id: string, row: AnyRow | undefin
   };
 }
 
-/** The packs of a table with its loose records laid over them; deletion records drop their rows. */
-export const mergePacks: PackMerge = (packs, loose) => {
-  const texts = new Map<string, string>();
-  for (const text of packs) {
-    let rows: unknown;
-    try {
-      rows = JSON.parse(text);
-    } catch {
-      continue;
-    }
-    if (!Array.isArray(rows)) continue;
-    for (const row of rows) if (hasId(row) && !isDeletion(row)) texts.set(row._id, JSON.stringify(row));
+// A pack is a JSON list whose first element lists the ids of the rows after it, one row per line:
+// packing reads that line and leaves packs its loose records do not touch as they are, and a
+// touched pack is cut into rows without parsing them. Reading a table skips the id list, which has
+// no `_id`. Packs of the earlier layout (rows only) are parsed once and rewritten.
+function packText(rows: readonly (readonly [string, string])[]): string {
+  const parts = ['[', JSON.stringify({ ids: rows.map(([id]) => id) })];
+  for (const [, row] of rows) parts.push('\n,', row);
+  parts.push('\n]');
+  return parts.join('');
+}
+
+function packIds(text: string): string[] | null {
+  if (!text.startsWith('[{"ids":')) return null;
+  const cut = text.indexOf('\n');
+  try {
+    const header = JSON.parse(text.slice(1, cut < 0 ? -1 : cut)) as { ids?: unknown };
+    return Array.isArray(header.ids) && header.ids.every((id) => typeof id === 'string') ? header.ids : null;
+  } catch {
+    return null;
   }
+}
+
+/** The rows of a pack as id and text; null when it is unreadable. */
+function packRows(text: string): [string, string][] | null {
+  const ids = packIds(text);
+  if (ids) {
+    const lines = text.split('\n');
+    if (lines.length === ids.length + 2) return ids.map((id, i) => [id, (lines[i + 1] ?? '').slice(1)]);
+  }
+  let rows: unknown;
+  try {
+    rows = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!Array.isArray(rows)) return null;
+  const out: [string, string][] = [];
+  for (const row of rows) if (hasId(row) && !isDeletion(row)) out.push([row._id, JSON.stringify(row)]);
+  return out;
+}
+
+/**
+ * The packs of a table with its loose records laid over them; deletion records drop their rows. A
+ * pack no loose record touches comes back as null (kept as stored); new rows fill the last pack and
+ * then new ones.
+ */
+export const mergePacks: PackMerge = (packs, loose) => {
+  // The later record of an id wins; null stands for a deletion.
+  const changes = new Map<string, string | null>();
   for (const text of loose) {
     let row: unknown;
     try {
@@ -88,12 +126,49 @@ export const mergePacks: PackMerge = (packs, loose) => {
       continue;
     }
     if (!hasId(row)) continue;
-    if (isDeletion(row)) texts.delete(row._id);
-    else texts.set(row._id, text);
+    // A row keeps to one line of its pack.
+    changes.set(row._id, isDeletion(row) ? null : text.includes('\n') ? JSON.stringify(row) : text);
   }
-  const all = [...texts.values()];
-  const out: string[] = [];
-  for (let i = 0; i < all.length; i += PACK_ROWS) out.push(`[${all.slice(i, i + PACK_ROWS).join(',')}]`);
+  const out: (string | null)[] = [];
+  const placed = new Set<string>();
+  let last: [string, string][] | null = null;
+  for (let n = 0; n < packs.length; n += 1) {
+    const text = packs[n] ?? '';
+    const ids = packIds(text);
+    if (ids && !ids.some((id) => changes.has(id) || placed.has(id))) {
+      for (const id of ids) placed.add(id);
+      out.push(null);
+      continue;
+    }
+    const kept: [string, string][] = [];
+    for (const [id, row] of packRows(text) ?? []) {
+      if (placed.has(id)) continue;
+      placed.add(id);
+      const change = changes.get(id);
+      if (change === null) continue;
+      kept.push([id, change ?? row]);
+    }
+    out.push(packText(kept));
+    if (n === packs.length - 1) last = kept;
+  }
+  const fresh: [string, string][] = [];
+  for (const [id, row] of changes) if (row !== null && !placed.has(id)) fresh.push([id, row]);
+  if (fresh.length === 0) return out;
+  // Top up the last pack before starting new ones, so packs stay few.
+  const at = packs.length - 1;
+  const lastText = packs[at];
+  if (lastText !== undefined) {
+    const rows: [string, string][] = last ?? packRows(lastText) ?? [];
+    if (rows.length < PACK_ROWS) {
+      const room = fresh.splice(0, PACK_ROWS - rows.length);
+      const all = rows.concat(room);
+      out[at] = packText(all);
+    }
+  }
+  for (let i = 0; i < fresh.length; i += PACK_ROWS) {
+    const chunk = fresh.slice(i, i + PACK_ROWS);
+    out.push(packText(chunk));
+  }
   return out;
 };
 
@@ -116,6 +191,7 @@ export class TableStore<R extends AnyRow = AnyRow> {
   // Loose row records written since the last packing.
   private loose = 0;
   private compacting = false;
+  private compactTimer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(name: SyncTableName) {
     this.name = name;
@@ -171,16 +247,17 @@ export class TableStore<R extends AnyRow = AnyRow> {
   }
 
   private async readRows(): Promise<{ packed: unknown[]; loose: unknown[] }> {
-    const legacy = (await storage.get(KEYS.table(this.name))) as { rows?: unknown } | null;
-    let rows: unknown[] = [];
-    let packed: unknown[] = [];
-    try {
-      const packs = await storage.scanValues(KEYS.packs(this.name));
-      packed = packs.flatMap((pack) => (Array.isArray(pack) ? (pack as unknown[]) : []));
-      rows = await storage.scanValues(KEYS.rows(this.name));
-    } catch {
-      // Unreadable storage reads as empty, as a missing table does; the next pull refills it.
-    }
+    // The three reads go out together: a start waits for the slowest, not for their sum.
+    const [legacyValue, stored] = await Promise.all([
+      storage.get(KEYS.table(this.name)),
+      Promise.all([storage.scanLarge(KEYS.packs(this.name)), storage.scanValues(KEYS.rows(this.name))]).catch(
+        // Unreadable storage reads as empty, as a missing table does; the next pull refills it.
+        () => [[], []] as unknown[][],
+      ),
+    ]);
+    const legacy = legacyValue as { rows?: unknown } | null;
+    const [packs = [], rows = []] = stored;
+    const packed = packs.flatMap((pack) => (Array.isArray(pack) ? (pack as unknown[]) : []));
     if (legacy === null) return { packed, loose: rows };
     const list: unknown[] = Array.isArray(legacy?.rows) ? legacy.rows : [];
     const recorded = new Set(rows.filter(hasId).map((row) => row._id));
@@ -239,6 +316,9 @@ export class TableStore<R extends AnyRow = AnyRow> {
       if (!options.authoritative && current !== undefined && typeof current.updated_at === 'string') {
         const incomingVersion = typeof row.updated_at === 'string' ? row.updated_at : '';
         if (incomingVersion < current.updated_at) continue;
+        // The row as it is already held (a pull bringing back what a push just answered): neither
+        // a new snapshot nor another write.
+        if (incomingVersion === current.updated_at && serializeRow(row) === serializeRow(current)) continue;
       }
       next ??= new Map(this.snapshot.rows);
       next.set(id, row as R);
@@ -259,16 +339,27 @@ export class TableStore<R extends AnyRow = AnyRow> {
 
   /** A local write made in another tab. */
   applyLocalQuiet(op: RowOp, row: Partial<R> & { _id: string }): void {
-    if (!hasId(row)) return;
-    const next = new Map(this.snapshot.rows);
-    if (op === 'delete') {
-      next.delete(row._id);
-    } else {
-      next.set(row._id, { ...(next.get(row._id) ?? {}), ...row } as R);
+    this.applyLocalMany([{ op, row }]);
+  }
+
+  /** Local writes applied together: one snapshot for all of them, not a copy of the table each. */
+  applyLocalMany(writes: readonly { op: RowOp; row: Partial<R> & { _id: string } }[]): void {
+    let next: Map<string, R> | null = null;
+    const ids: string[] = [];
+    for (const { op, row } of writes) {
+      if (!hasId(row)) continue;
+      next ??= new Map(this.snapshot.rows);
+      if (op === 'delete') {
+        next.delete(row._id);
+      } else {
+        next.set(row._id, { ...(next.get(row._id) ?? {}), ...row } as R);
+      }
+      this.note(row._id);
+      ids.push(row._id);
     }
-    this.note(row._id);
+    if (!next) return;
     this.replace(next);
-    this.schedulePersist([row._id]);
+    this.schedulePersist(ids);
   }
 
   /** The row's record was stored by another write (the outbox's, in the same transaction as its entry). */
@@ -279,6 +370,8 @@ export class TableStore<R extends AnyRow = AnyRow> {
   clear(): Promise<void> {
     if (this.flushTimer !== null) clearTimeout(this.flushTimer);
     this.flushTimer = null;
+    if (this.compactTimer !== null) clearTimeout(this.compactTimer);
+    this.compactTimer = null;
     this.dirty = new Set();
     this.hydrated = true;
     this.hydration = null;
@@ -328,11 +421,21 @@ export class TableStore<R extends AnyRow = AnyRow> {
       // A row lost in a crash comes back with the next pull (or from its queued write).
       await storage.write(ops, { relaxed: true });
       this.loose += ops.length;
-      if (this.loose >= COMPACT_AFTER) void this.enqueueStorage(() => this.compact());
+      if (this.loose >= COMPACT_AFTER) this.scheduleCompact();
     } catch {
       // The memory copy stays authoritative; these rows go with the next successful write.
       for (const id of ids) this.dirty.add(id);
     }
+  }
+
+  private scheduleCompact(): void {
+    if (this.compactTimer !== null) clearTimeout(this.compactTimer);
+    this.compactTimer = setTimeout(() => {
+      this.compactTimer = null;
+      // Writes still coming: the next flush starts the wait again.
+      if (this.flushTimer !== null) return;
+      void this.enqueueStorage(() => this.compact());
+    }, COMPACT_QUIET_MS);
   }
 
   private enqueueStorage<T>(operation: () => Promise<T>): Promise<T> {

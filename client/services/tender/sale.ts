@@ -39,6 +39,7 @@ export interface SaleSnapshot {
   /** The promoter code when its box is ticked, else empty. */
   promoterCode: string;
   amounts: TenderAmounts;
+  tillSessionId?: string;
 }
 
 export interface SnapshotInput {
@@ -50,6 +51,7 @@ export interface SnapshotInput {
   taxId: string;
   promoterCode: string;
   seller: TenderSeller | null;
+  tillSessionId?: string | null;
 }
 
 export function takeSnapshot(input: SnapshotInput): SaleSnapshot {
@@ -62,6 +64,7 @@ export function takeSnapshot(input: SnapshotInput): SaleSnapshot {
     taxId: input.taxId,
     promoterCode: input.promoterCode,
     amounts: tenderAmounts(input.lines, input.discount, input.seller),
+    ...(input.tillSessionId ? { tillSessionId: input.tillSessionId } : {}),
   };
 }
 
@@ -134,6 +137,7 @@ function commonFields(s: SaleSnapshot): Record<string, unknown> {
   if (customer) body.customer = customer;
   if (s.location?.id) body.location_id = s.location.id;
   if (s.promoterCode) body.promoter_code = s.promoterCode;
+  if (s.tillSessionId) body.till_session_id = s.tillSessionId;
   return body;
 }
 
@@ -182,5 +186,6 @@ export function offlineOrderInput(
     input.locationId = s.location.id;
     input.locationName = s.location.name;
   }
+  if (s.tillSessionId) input.tillSessionId = s.tillSessionId;
   return input;
 }

@@ -8,6 +8,7 @@ import { CARD_WAIT_MS, MPESA_WAIT_MS, POLL_INTERVAL_MS } from './poll';
 import type { PrintDeps } from './print';
 import { OFFLINE_PIN_REFUSAL } from './sale';
 import { LAST_METHOD_KEY, TEXT, cancelledNotice, createTenderSession, type TenderContext } from './session';
+import { SPLIT_TEXT } from './split';
 
 const sugar: CartLine = { key: 'p1', product_id: 'p1', title: 'Sugar 1kg', price: 185, quantity: 2 };
 const oil: CartLine = { key: 'p2', product_id: 'p2', title: 'Cooking Oil 1L', price: 390, quantity: 1 };
@@ -649,5 +650,55 @@ describe('printing', () => {
     await r.a.generateCard();
     await vi.advanceTimersByTimeAsync(0);
     expect(r.sent.map((x) => x.options)).toEqual([{ openDrawerOverride: false }]);
+  });
+});
+
+describe('a split payment', () => {
+  it('records part M-Pesa and part cash on the device, with change from cash and the shift', async () => {
+    const r = rig({ config: { enabled: true, autoPrintOnSale: true } });
+    r.a.open(r.ctx({ online: false, tillSessionId: 's1' }));
+    r.a.setCash('300');
+    await r.a.confirmSplit([{ method: 'mpesa', amount: 500, reference: 'qft12abc34' }]);
+    expect(r.offlineOrders[0]).toMatchObject({
+      paymentMethod: 'split',
+      tillSessionId: 's1',
+      payments: [
+        { method: 'mpesa', amount: 500, reference: 'QFT12ABC34' },
+        { method: 'cash', amount: 260, tendered: 300, change: 40 },
+      ],
+    });
+    expect(r.s().completed).toMatchObject({ change: 40, method: 'cash' });
+    expect(r.a.receiptRecord()?.payments).toHaveLength(2);
+    // Cash changed hands: the drawer follows its setting, as for a cash sale.
+    await vi.runAllTimersAsync();
+    expect(r.sent[0]?.options).toMatchObject({ openDrawerOverride: null });
+  });
+
+  it.each([
+    ['cash short', { cash: '200', pin: false }, 'Cash received is short by Ksh 60'],
+    ['a KRA PIN, which only the service takes', { cash: '300', pin: true }, SPLIT_TEXT.attributes],
+  ])('records nothing with %s', async (_name, c, error) => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.setCash(c.cash);
+    if (c.pin) {
+      r.a.setB2b(true);
+      r.a.setPin('P051234567X');
+    }
+    await r.a.confirmSplit([{ method: 'mpesa', amount: 500, reference: 'QFT12ABC34' }]);
+    expect(r.offlineOrders).toEqual([]);
+    expect(r.service.calls).toEqual([]);
+    expect(r.s().error).toBe(error);
+  });
+
+  it('gives an ordinary cash sale its tendered amount and change for the receipt', async () => {
+    const r = rig();
+    r.a.open(r.ctx());
+    r.a.chooseMethod('cash');
+    r.a.setCash('1000');
+    await r.a.confirm();
+    expect(r.offlineOrders[0]?.payments).toEqual([
+      { method: 'cash', amount: 760, tendered: 1000, change: 240 },
+    ]);
   });
 });

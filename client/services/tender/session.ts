@@ -36,6 +36,8 @@ import {
   type Timers,
 } from './poll';
 import { printSaleReceipt, type PrintDeps, type PrintState } from './print';
+import type { SalePaymentPart } from '../records';
+import { checkSplit, paymentsOf, withPayments, type SplitEntry } from './split';
 import { buildReceiptRecord, receiptFromOrderRow } from './receipt';
 import {
   cardCheckoutBody,
@@ -86,6 +88,8 @@ export interface TenderContext {
   location: TillLocation | null;
   online: boolean;
   kiosk: boolean;
+  /** The open shift its sales count toward, when there is one. */
+  tillSessionId?: string | null;
 }
 
 export interface PendingOrder {
@@ -127,6 +131,8 @@ export interface Completion {
   change: number;
   /** Recorded while the till was offline. */
   offline: boolean;
+  /** Each part of a split payment; an ordinary sale's one payment follows from the rest. */
+  payments?: SalePaymentPart[];
 }
 
 /** Another payment for a cart is open: the cashier confirms before recording it another way. */
@@ -319,9 +325,10 @@ export function createTenderSession(deps: TenderDeps) {
   function receiptRecord(): ReceiptRecord | null {
     const c = get().completed;
     if (!c) return null;
+    const paid = paymentsOf(c);
     const row = receiptFromOrderRow(deps.orderRow(c.sale.orderId));
-    if (row) return row;
-    return buildReceiptRecord({
+    if (row) return withPayments(row, paid);
+    const built = buildReceiptRecord({
       sale: c.sale,
       snapshot: c.snapshot,
       method: c.method,
@@ -330,6 +337,7 @@ export function createTenderSession(deps: TenderDeps) {
       ...(c.mpesaReceipt ? { mpesaReceipt: c.mpesaReceipt } : {}),
       now: new Date(deps.timers.now()),
     });
+    return withPayments(built, paid);
   }
 
   /** The local row's number as soon as it has one (so "OFF-" turns into the service's), else the sale's. */
@@ -814,20 +822,52 @@ export function createTenderSession(deps: TenderDeps) {
       await sendHeld({ kind: 'sale', method, body, key: nextKey(body), snapshot }, ctx);
       return;
     }
+    const change = method === 'cash' ? changeDue(cashReceived(get().cashText), snapshot.amounts.sale) : 0;
+    await recordOnDevice(snapshot, method, change, {
+      payments: paymentsOf({ method, sale: { total: snapshot.amounts.sale }, change, mpesaReceipt: '' }),
+    });
+  }
+
+  /** Part cash, part M-Pesa from the SMS: recorded on the device like a cash sale. */
+  async function confirmSplit(others: SplitEntry[]): Promise<void> {
+    const s = get();
+    if (s.busy || s.held || pinBlocks(s) || ctxOf().kiosk) return;
+    const snapshot = snapshotNow();
+    const split = checkSplit({
+      attrs: saleAttrs(s),
+      paymentOpen: openPayment('cash') !== null,
+      saleAmount: snapshot.amounts.sale,
+      others,
+      cashReceived: cashReceived(s.cashText),
+    });
+    if (!split.ok) {
+      set({ error: split.error });
+      return;
+    }
+    await recordOnDevice(snapshot, 'cash', split.change, { paymentMethod: 'split', payments: split.parts });
+  }
+
+  async function recordOnDevice(
+    snapshot: SaleSnapshot,
+    method: 'cash' | 'mpesa',
+    change: number,
+    extra: Pick<OfflineOrderInput, 'paymentMethod' | 'payments'>,
+  ): Promise<void> {
+    const ctx = ctxOf();
     const gen = generation;
     set({ busy: true, error: '' });
     try {
-      const result = await deps.createOfflineOrder(
-        offlineOrderInput(snapshot, ctx.sellerId, method, ctx.seller?.currency),
-      );
+      const input = offlineOrderInput(snapshot, ctx.sellerId, method, ctx.seller?.currency);
+      const result = await deps.createOfflineOrder({ ...input, ...extra });
       if (gen !== generation) return;
       complete({
         sale: result,
         snapshot,
         method,
         mpesaReceipt: '',
-        change: method === 'cash' ? changeDue(cashReceived(get().cashText), snapshot.amounts.sale) : 0,
+        change,
         offline: !ctx.online,
+        ...(extra.paymentMethod === 'split' && extra.payments ? { payments: extra.payments } : {}),
       });
     } catch (err) {
       if (gen !== generation) return;
@@ -912,6 +952,7 @@ export function createTenderSession(deps: TenderDeps) {
     setPromoter: (on: boolean) => !locked() && set({ promoter: on }),
     setPromoterCode: (text: string) => !locked() && set({ promoterCode: typedPromoterCode(text) }),
     confirm: exclusive(confirm),
+    confirmSplit: (others: SplitEntry[]) => exclusive(() => confirmSplit(others))(),
     canConfirm,
     sendPrompt: exclusive(sendPrompt),
     cancelPrompt: () => {

@@ -151,6 +151,8 @@ export function etimsBadge(o: Order): string | null {
 }
 
 export function methodLabel(method: string | undefined): string {
+  if (method === 'split') return 'Split';
+  if (method === 'store_credit') return 'Store credit';
   return method === 'mpesa' ? 'M-Pesa' : method === 'card' ? 'Card' : 'Cash';
 }
 

@@ -100,6 +100,12 @@ json erase_from_invoice(json r) {
   }
   for (const char* k : {"customer_name", "customer_email", "customer_phone", "billing_address", "shipping_address"})
     r.erase(k);
+  // Sending and reminding note the address they went to.
+  if (r.contains("events") && r["events"].is_array())
+    for (auto& e : r["events"])
+      if (e.is_object() && (text_at(e, "action") == "sent" || text_at(e, "action") == "resent" ||
+                            text_at(e, "action") == "reminder_sent"))
+        e.erase("note");
   for (const char* k : kPersonFields) r.erase(k);
   return r;
 }

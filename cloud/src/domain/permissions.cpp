@@ -24,6 +24,7 @@ Need mutation_need(std::string_view table, std::string_view op, bool exists) {
   if (table == "staff") return any_of({"manage_staff"});
   if (table == "suppliers" || table == "purchase_orders") return any_of({"manage_inventory"});
   if (table == "segments") return any_of({"view_customers", "manage_customers"});
+  if (table == "till_sessions" || table == "refunds") return any_of({"manage_orders"});
   return owner_only();
 }
 

@@ -12,6 +12,7 @@ struct Error {
   std::string message;
   std::string code;
   std::string existing_id;  // the record a conflict is with, for the caller to open
+  std::string reason;       // why a feature is off (the assistant's `ivra_disabled`)
 };
 
 inline Error bad_request(std::string message, std::string code = "validation_failed") {

@@ -15,8 +15,8 @@ namespace tendora {
 
 using nlohmann::json;
 
-inline constexpr std::array<std::string_view, 7> kSyncTables = {"products",  "orders",          "customers", "staff",
-                                                                "suppliers", "purchase_orders", "segments"};
+inline constexpr std::array<std::string_view, 9> kSyncTables = {
+    "products", "orders", "customers", "staff", "suppliers", "purchase_orders", "segments", "till_sessions", "refunds"};
 bool is_sync_table(std::string_view table);
 
 // How far past the service's wall clock a pushed time may move a row version. A device whose

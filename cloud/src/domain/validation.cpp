@@ -160,6 +160,13 @@ Status check_order_fields(const json& order) {
   f.object("shipping_address", person);
   f.object("billing_address", person);
   f.object("payment", [](Fields& p) { p.texts({"status", "method", "phone"}); });
+  f.text("till_session_id");
+  f.objects("payments", [](Fields& p) {
+    p.texts({"method", "reference"});
+    p.amount("amount", true);
+    p.amount("tendered");
+    p.amount("change");
+  });
   f.objects("items", [](Fields& line) {
     line.number("quantity", Range::Positive, kMaxQuantity, true);
     line.amount("price", true);
@@ -225,6 +232,51 @@ Status check_customer_fields(const json& customer) {
   f.objects("addresses", [](Fields& a) {
     a.boolean("is_default");
     a.texts({"address_line_1", "address_line_2", "city", "state", "postal_code", "country", "phone"});
+  });
+  return f.result();
+}
+
+}  // namespace tendora
+
+namespace tendora {
+
+Status check_refund_fields(const json& refund) {
+  TRY_STATUS(top(refund, "The refund"));
+  Fields f(refund, "");
+  f.record_id("order_id");
+  f.client_key("client_uuid");
+  f.amount("amount", true);
+  f.texts({"method", "reference", "reason", "till_session_id", "location_id", "order_number"});
+  f.record_id("customer_id");
+  f.objects("items", [](Fields& line) {
+    line.number("quantity", Range::Positive, kMaxQuantity, true);
+    line.amount("price");
+    line.amount("amount", true);
+    line.record_id("product_id");
+    line.texts({"line_key", "title", "variant_id", "variant_name"});
+  });
+  TRY_STATUS(f.result());
+  const auto items = refund.find("items");
+  if (items == refund.end() || !items->is_array() || items->empty())
+    return bad_request("A refund needs at least one returned line", "invalid_field");
+  const std::string method = refund.value("method", json("")).is_string() ? refund.value("method", "") : "";
+  if (method != "cash" && method != "mpesa" && method != "store_credit")
+    return bad_request("method must be cash, mpesa or store_credit", "invalid_field");
+  return ok_status();
+}
+
+Status check_till_session_fields(const json& session) {
+  TRY_STATUS(top(session, "The till session"));
+  Fields f(session, "");
+  f.texts({"status", "location_id", "location_name", "device_id", "opened_by", "opened_at", "closed_at"});
+  f.client_key("client_uuid");
+  f.amount("opening_float");
+  f.amount("counted_cash");
+  f.amount("expected_cash");
+  f.number("difference", Range::Any, kMaxAmount);
+  f.objects("movements", [](Fields& m) {
+    m.texts({"id", "kind", "reason", "at"});
+    m.number("amount", Range::Positive, kMaxAmount, true);
   });
   return f.result();
 }

@@ -20,6 +20,11 @@ Status check_product_fields(const json& product);
 // A customer's contact fields, tags, addresses and consent flags.
 Status check_customer_fields(const json& customer);
 
+// A refund a till records: its order, returned lines, amount and method.
+Status check_refund_fields(const json& refund);
+// A till shift: float, cash movements and the count at closing.
+Status check_till_session_fields(const json& session);
+
 // A client-made key of a sale (`client_uuid`): 1 to 128 letters, digits or "-_.:".
 bool is_client_key(std::string_view key);
 

@@ -8,6 +8,7 @@
 #include "device_codes.hpp"
 #include "domain/clock.hpp"
 #include "domain/crypto.hpp"
+#include "domain/delivery_settings.hpp"
 #include "domain/payouts.hpp"
 
 namespace tendora {
@@ -88,7 +89,10 @@ const std::vector<std::string> kSellerEditable = {"store_name",
                                                   "tax_id",
                                                   "auto_fulfillment",
                                                   "auto_archive_orders",
-                                                  "tax"};
+                                                  "tax",
+                                                  "shipping",
+                                                  "checkout",
+                                                  "customer_config"};
 
 }  // namespace
 
@@ -391,6 +395,7 @@ void add_auth_routes(App& app) {
       for (const auto& key : kSellerEditable)
         if (c.body.contains(key)) changes[key] = c.body[key];
       TRY_STATUS(check_store_settings(changes));
+      TRY_STATUS(check_delivery_settings(changes));
       // A partial body changes only what it names, down into nested settings; null removes a field.
       json seller = seller_record(tx.db(), c.shop());
       seller.merge_patch(changes);

@@ -7,6 +7,21 @@
 namespace tendora {
 namespace {
 
+// Pickup at a branch: whether customers may collect there, how soon, and what to tell them.
+Status check_pickup(const json& b) {
+  if (b.contains("pickup_enabled") && !b["pickup_enabled"].is_boolean())
+    return bad_request("pickup_enabled must be true or false", "invalid_pickup");
+  if (b.contains("pickup_ready_time")) {
+    const json& t = b["pickup_ready_time"];
+    if (!t.is_string() || (t != "1_hour" && t != "2_hours" && t != "same_day" && t != "next_day"))
+      return bad_request("pickup_ready_time must be 1_hour, 2_hours, same_day or next_day", "invalid_pickup");
+  }
+  if (b.contains("pickup_instructions") &&
+      !(b["pickup_instructions"].is_string() && b["pickup_instructions"].get<std::string>().size() <= 1000))
+    return bad_request("Pickup instructions must be text of at most 1000 characters", "invalid_pickup");
+  return ok_status();
+}
+
 const Group kLocations{"/sellers/me/locations",
                        "locations",
                        "locations",
@@ -18,6 +33,7 @@ const Group kLocations{"/sellers/me/locations",
                        {"active"},
                        [](Ctx&, json& b, const Doc* stored) -> Status {
                          if (!stored && !b.contains("active")) b["active"] = true;
+                         TRY_STATUS(check_pickup(b));
                          return require_text(b, "name", "Location name is required");
                        }};
 

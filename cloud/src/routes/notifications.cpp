@@ -7,6 +7,7 @@
 #include "domain/sale.hpp"
 #include "routes/accounting.hpp"
 #include "routes/records.hpp"
+#include "routes/whatsapp_recipients.hpp"
 
 namespace tendora {
 namespace {
@@ -195,6 +196,8 @@ std::string free_time(WriteTx& tx, const std::string& shop, int64_t ms) {
   }
 }
 
+}  // namespace
+
 // Paid sales per shop day, oldest first, the last being today.
 json daily_sales(Db& db, const std::string& shop, int days) {
   const int64_t today = (now_ms() + kShopOffsetMs) / kDayMs;
@@ -215,6 +218,8 @@ json daily_sales(Db& db, const std::string& shop, int days) {
   for (double v : sums) out.push_back(round2(v));
   return out;
 }
+
+namespace {
 
 int64_t count_where(Db& db, const std::string& shop, const std::string& table, const ListQuery& base) {
   ListQuery q = base;
@@ -285,7 +290,7 @@ void add_notification_routes(App& app) {
   app.route("GET", "/api/v1/sellers/me/notification-preferences/events", {Gate::Session, signed_in(), false},
             [](Ctx&) -> Result<json> {
               json events = json::array();
-              for (const auto& e : catalogue())
+              for (const auto& e : catalogue()) {
                 events.push_back({{"id", e.id},
                                   {"key", e.id},
                                   {"group", e.group},
@@ -293,6 +298,9 @@ void add_notification_routes(App& app) {
                                   {"description", {{"en", e.about}}},
                                   {"default_channels", e.channels},
                                   {"critical", e.critical}});
+                // The key a WhatsApp number's alert list names this event by.
+                if (auto alert = whatsapp_alert_of(e.id)) events.back()["alert"] = *alert;
+              }
               return json{{"events", events}, {"channels", kChannels}};
             });
   app.route("GET", "/api/v1/sellers/me/notification-preferences", {Gate::Session, signed_in(), false},

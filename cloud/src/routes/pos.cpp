@@ -119,6 +119,7 @@ json build_order(WriteTx& tx, const Ctx& c, const SaleDraft& d, const std::strin
     auto loc = tx.get(c.shop(), "locations", location);
     order["location_name"] = loc && !loc->deleted ? loc->body.value("name", "") : "";
   }
+  if (const auto shift = text_of(body, "till_session_id"); !shift.empty()) order["till_session_id"] = shift;
   if (!c.who.owner) order["staff_id"] = c.who.staff_id;
   return order;
 }

@@ -43,6 +43,8 @@ Status require_text(const json& body, const char* key, const char* message);
 Status set_status(json& body, const std::string& status);
 // Stock at or under the product's alert level (5 when it names none).
 bool is_low_stock(const json& product);
+// Paid sales per shop day (Nairobi time), oldest first, the last being today.
+json daily_sales(Db& db, const std::string& shop, int days);
 // Sends a file the caller saves (CSV exports).
 void send_file(Ctx& c, const std::string& filename, const std::string& type, const std::string& content);
 

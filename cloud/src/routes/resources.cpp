@@ -247,54 +247,6 @@ void add_resource_routes(App& app) {
                   {"supplier_name", "reference_number", "po_number"},
                   {"status", "supplier_id"}});
 
-  // Invoices.
-  app.route("GET", "/api/v1/invoices/customers/search", {Gate::Session, orders, false}, [](Ctx& c) -> Result<json> {
-    ListQuery q;
-    q.limit = 20;
-    q.search = trim(c.query("q"));
-    q.search_fields = {"first_name", "last_name", "email", "phone"};
-    auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "customers", q); });
-    return json{{"customers", page.rows}, {"buyers", page.rows}, {"total", page.total}};
-  });
-  app.route("GET", "/api/v1/invoices/customers/{id}/unbilled-orders", {Gate::Session, orders, false},
-            [](Ctx& c) -> Result<json> {
-              ListQuery q;
-              q.limit = 200;
-              q.filters = {{"customer._id", c.param("id")}};
-              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "orders", q); });
-              std::erase_if(page.rows, [](const json& o) { return o.contains("invoice_id"); });
-              return json{{"orders", page.rows}, {"total", page.rows.size()}};
-            });
-  add_action(app, "/invoices/{id}/send", "invoices", orders, [](Ctx&, WriteTx&, json& b) {
-    b["sent_at"] = now_iso();
-    return set_status(b, "sent");
-  });
-  add_action(app, "/invoices/{id}/mark-paid", "invoices", orders, [](Ctx&, WriteTx&, json& b) {
-    b["paid_at"] = now_iso();
-    return set_status(b, "paid");
-  });
-  add_action(app, "/invoices/{id}/void", "invoices", orders, [](Ctx& c, WriteTx&, json& b) {
-    b["void_reason"] = c.body.value("reason", "");
-    return set_status(b, "void");
-  });
-  add_action(app, "/invoices/{id}/remind", "invoices", orders, [](Ctx&, WriteTx&, json& b) -> Status {
-    b["reminded_at"] = now_iso();
-    return ok_status();
-  });
-  add_group(app, {"/invoices",
-                  "invoices",
-                  "invoices",
-                  orders,
-                  orders,
-                  {},
-                  {},
-                  {"invoice_number", "customer_name"},
-                  {"status", "customer_id"},
-                  [](Ctx&, json& b, const Doc* stored) -> Status {
-                    if (!stored && !b.contains("status")) b["status"] = "draft";
-                    return ok_status();
-                  }});
-
   // Online store.
   add_action(app, "/sellers/me/themes/{id}/publish", "themes", settings, [](Ctx&, WriteTx&, json& b) -> Status {
     b["is_published"] = true;
@@ -391,78 +343,6 @@ void add_resource_routes(App& app) {
                     }
                     return ok_status();
                   }});
-
-  // WhatsApp numbers that receive alerts; each is confirmed with a code sent to it.
-  app.route("GET", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings, false},
-            [](Ctx& c) -> Result<json> {
-              ListQuery q;
-              q.limit = 100;
-              q.descending = false;
-              auto page = c.app.store->read([&](Db& db) { return list_docs(db, c.shop(), "whatsapp_recipients", q); });
-              return json{{"items", page.rows}};
-            });
-  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients", {Gate::Session, settings}, [](Ctx& c) -> Result<json> {
-    TRY(phone, c.text("phone"));
-    std::erase_if(phone, [](char ch) { return ch == ' ' || ch == '-'; });
-    if (phone.size() < 10 || phone.size() > 16)
-      return bad_request("Enter the number with its country code", "invalid_phone");
-    return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-      const std::string id = object_id();
-      json row = {{"phone", phone},
-                  {"name", c.body.value("name", "")},
-                  {"verified", false},
-                  {"status", "pending"},
-                  {"events", c.body.value("events", json::array())}};
-      auto out = issue_code(c.app, tx, "whatsapp_recipient", id, phone, "whatsapp", "");
-      if (out.error) return {out.error, {}};
-      c.status = 201;
-      return {std::nullopt, tx.put(c.shop(), "whatsapp_recipients", id, row)};
-    }));
-  });
-  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/verify", {Gate::Session, settings},
-            [](Ctx& c) -> Result<json> {
-              TRY(pin, c.text("pin"));
-              return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-                auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
-                if (!stored || stored->deleted) return {not_found(), {}};
-                auto out = check_code(tx, "whatsapp_recipient", c.param("id"), pin);
-                if (out.error) return {out.error, {}};
-                json b = stored->body;
-                b["verified"] = true;
-                b["status"] = "active";
-                return {std::nullopt, tx.put(c.shop(), "whatsapp_recipients", c.param("id"), b)};
-              }));
-            });
-  app.route("POST", "/api/v1/sellers/me/whatsapp-recipients/{id}/resend-otp", {Gate::Session, settings},
-            [](Ctx& c) -> Result<json> {
-              return to_result(c.app.store->write([&](WriteTx& tx) -> Answer {
-                auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
-                if (!stored || stored->deleted) return {not_found(), {}};
-                auto out = issue_code(c.app, tx, "whatsapp_recipient", c.param("id"), text_of(stored->body, "phone"),
-                                      "whatsapp", "");
-                if (out.error) return {out.error, {}};
-                return {std::nullopt, {{"success", true}}};
-              }));
-            });
-  {
-    Group g{"/sellers/me/whatsapp-recipients", "whatsapp_recipients", "items", settings, settings};
-    auto patch = [g](Ctx& c) -> Result<json> {
-      json changes = c.body;
-      changes.erase("verified");
-      changes.erase("phone");
-      return update_record(c, g, c.param("id"), changes);
-    };
-    app.route("PATCH", "/api/v1/sellers/me/whatsapp-recipients/{id}", {Gate::Session, settings}, patch);
-    app.route("DELETE", "/api/v1/sellers/me/whatsapp-recipients/{id}", {Gate::Session, settings},
-              [](Ctx& c) -> Result<json> {
-                return c.app.store->write([&](WriteTx& tx) -> Result<json> {
-                  auto stored = tx.get(c.shop(), "whatsapp_recipients", c.param("id"));
-                  if (!stored || stored->deleted) return not_found();
-                  tx.remove(c.shop(), "whatsapp_recipients", c.param("id"));
-                  return json{{"success", true}};
-                });
-              });
-  }
 
   // Media and uploads: files are kept in the data directory and served back by name.
   app.route("POST", "/api/v1/storage/upload", {Gate::Session, signed_in(), false, true}, [](Ctx& c) -> Result<json> {

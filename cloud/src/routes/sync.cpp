@@ -1,4 +1,5 @@
 // /sync/pull, /sync/push and /sync/stream: the seven synchronised tables.
+#include <algorithm>
 #include <map>
 
 #include "app.hpp"
@@ -7,6 +8,7 @@
 #include "domain/order_push.hpp"
 #include "domain/sync_rules.hpp"
 #include "domain/validation.hpp"
+#include "refunds.hpp"
 #include "sales.hpp"
 #include "staff_members.hpp"
 
@@ -14,6 +16,9 @@ namespace tendora {
 namespace {
 
 constexpr size_t kMaxMutationsPerPush = 500;
+// Mutations stored per write transaction: a device's whole batch, while keeping the writer free
+// for other tills between the chunks of a large push.
+constexpr size_t kMutationsPerWrite = 25;
 
 // Tables whose rows a session may receive; the others are skipped in pulls and hints.
 std::vector<std::string> readable_tables(const Principal& who) {
@@ -31,6 +36,8 @@ std::vector<std::string> readable_tables(const Principal& who) {
       need = any_of({"manage_inventory"});
     else if (table == "segments")
       need = any_of({"view_customers", "manage_customers"});
+    else if (table == "till_sessions" || table == "refunds")
+      need = any_of({"manage_orders"});
     if (allows(who, need)) out.push_back(table);
   }
   return out;
@@ -42,7 +49,7 @@ std::optional<std::string> pushed_version(const json& row) {
   return it->get<std::string>();
 }
 
-json apply_mutation(Ctx& c, const json& entry) {
+json apply_mutation(Ctx& c, WriteTx& tx, const json& entry) {
   json result = {{"id", entry.is_object() && entry.contains("id") && entry["id"].is_string() ? entry["id"] : json("")}};
   auto parsed = parse_mutation(entry);
   if (!parsed) {
@@ -52,7 +59,7 @@ json apply_mutation(Ctx& c, const json& entry) {
   }
   Mutation m = std::move(*parsed);
   const std::string& shop = c.shop();
-  return c.app.store->write([&](WriteTx& tx) -> json {
+  {
     // The mutation id is recorded in the same transaction as its effect: a repeat can only find it.
     {
       auto s = tx.db().prepare("SELECT tbl, row_id FROM mutations WHERE shop=?1 AND id=?2");
@@ -110,6 +117,15 @@ json apply_mutation(Ctx& c, const json& entry) {
         if (auto valid = check_order_fields(m.row); !valid) return reject(valid.error());
         server_row = store_order(c.app, tx, shop, m.row, pushed);
       }
+    } else if (m.table == "refunds") {
+      // A refund is made once: a copy sent again (or online first) answers with the kept one.
+      if (exists) {
+        server_row = stored->body;
+      } else {
+        auto saved = store_refund(c.app, tx, shop, m.row, false, pushed);
+        if (!saved) return reject(saved.error());
+        server_row = std::move(*saved);
+      }
     } else if (m.table == "staff") {
       auto saved = put_staff(tx, c.who, m.row_id, m.row, pushed);
       if (!saved) return reject(saved.error());
@@ -129,6 +145,8 @@ json apply_mutation(Ctx& c, const json& entry) {
       }
       if (m.table == "products")
         if (auto valid = check_product_fields(m.row); !valid) return reject(valid.error());
+      if (m.table == "till_sessions")
+        if (auto valid = check_till_session_fields(m.row); !valid) return reject(valid.error());
       if (auto problem = row_problem(m.table, row)) return reject(bad_request(*problem));
       if (m.table == "customers" && !exists)
         if (auto twin = duplicate_customer(tx.db(), shop, m.row_id, row)) return reject(*twin);
@@ -145,7 +163,7 @@ json apply_mutation(Ctx& c, const json& entry) {
     result["status"] = status;
     result["server_row"] = server_row;
     return result;
-  });
+  }
 }
 
 }  // namespace
@@ -215,7 +233,17 @@ void add_sync_routes(App& app) {
       return bad_request("At most " + std::to_string(kMaxMutationsPerPush) + " mutations per push",
                          "too_many_mutations");
     json results = json::array();
-    for (const auto& entry : *it) results.push_back(apply_mutation(c, entry));
+    const json& list = *it;
+    // A device's batch is stored in one transaction rather than one per mutation: the commit was
+    // most of a push's cost. Each mutation still lands with its id; a failure undoes the whole
+    // transaction and the device sends the batch again.
+    for (size_t at = 0; at < list.size(); at += kMutationsPerWrite) {
+      const size_t end = std::min(list.size(), at + kMutationsPerWrite);
+      c.app.store->write([&](WriteTx& tx) {
+        for (size_t i = at; i < end; ++i) results.push_back(apply_mutation(c, tx, list[i]));
+        return true;
+      });
+    }
     return json{{"results", results}};
   });
 

@@ -177,6 +177,9 @@ export default function FinancesScreen() {
               <Link to="/finance/reports">Reports</Link>
             </li>
             <li className="fi-tx">
+              <Link to="/finance/shifts">Till shifts</Link>
+            </li>
+            <li className="fi-tx">
               <Link to="/settings/payments/payout">Payout method</Link>
             </li>
           </ul>

@@ -39,6 +39,8 @@ import {
   TimelineCard,
 } from './components/Cards';
 import { printInvoice } from './lib/invoice';
+import { reprintOrder } from '../../../stores/tender';
+import { refundStateLabel } from '../../../services/till/returns';
 import { useOrderDetail } from './lib/useOrderDetail';
 
 ensureOrderStyles();
@@ -222,6 +224,16 @@ function OrderView({ order, local, reload }: { order: Order; local: boolean; rel
           <span className="ol-badges">
             <SpecBadge spec={paymentBadge(order, 'detail')} />
             <SpecBadge spec={fulfillmentBadge(order, 'detail')} />
+            {order.refund_status ? (
+              <SpecBadge
+                spec={{
+                  label: refundStateLabel(
+                    order.refund_status === 'refunded' ? 'refunded' : 'partially_refunded',
+                  ),
+                  tone: 'warning',
+                }}
+              />
+            ) : null}
           </span>
         </div>
         <div className="ol-actions">
@@ -233,6 +245,15 @@ function OrderView({ order, local, reload }: { order: Order; local: boolean; rel
           <Button variant="secondary" size="sm" onClick={() => void print()}>
             Print / Download Invoice
           </Button>
+          {order.payment?.status === 'paid' ? (
+            <Button
+              variant="secondary"
+              size="sm"
+              onClick={() => void reprintOrder(order).then((text) => text && failure(text))}
+            >
+              Reprint receipt
+            </Button>
+          ) : null}
           {offered.invoice ? (
             <Button variant="secondary" size="sm" onClick={() => navigate(invoicePath(order))}>
               Invoice this order

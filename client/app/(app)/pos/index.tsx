@@ -40,6 +40,9 @@ import {
 import { ensureTillStyles } from './components/styles';
 import { CartSheet } from './components/CartSheet';
 import { TillHelp, useTillShortcuts } from './components/TillHelp';
+import { ShiftDialog } from './components/ShiftDialog';
+import { ReturnDialog } from './components/ReturnDialog';
+import { shiftRequired, useOpenShift, useTillShift } from '../../../stores/tillShift';
 
 ensureTillStyles();
 
@@ -108,6 +111,12 @@ export default function PointOfSaleScreen() {
   const [pinMode, setPinMode] = useState<'activate' | 'unlock' | null>(null);
   const [toast, setToast] = useState<ScanToastData | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);
+  const [shiftOpen, setShiftOpen] = useState(false);
+  const [shiftAsked, setShiftAsked] = useState(false);
+  // The sale a return starts from (null: find it first); undefined while no return is open.
+  const [returnFor, setReturnFor] = useState<string | null | undefined>(undefined);
+  const [returnScan, setReturnScan] = useState<{ code: string; id: number } | null>(null);
+  const openShift = useOpenShift();
   const [leaving, setLeaving] = useState(false);
   const [saleNo, setSaleNo] = useState(0);
   const [lastScan, setLastScan] = useState<{ code: string; id: number } | null>(null);
@@ -123,6 +132,7 @@ export default function PointOfSaleScreen() {
   useEffect(() => {
     void useTillLocation.getState().hydrate();
     usePrinterStore.getState().hydrate();
+    void useTillShift.getState().hydrate();
     useKioskStore.getState().hydrate();
     preloadScanSounds();
   }, []);
@@ -213,6 +223,11 @@ export default function PointOfSaleScreen() {
   // an amount. While payment is being taken the cart must not change under it.
   const onWedgeScan = useCallback(
     (code: string, whole?: string) => {
+      // A receipt's QR code or number read while a return is open finds its sale.
+      if (returnFor !== undefined) {
+        setReturnScan({ code: (whole ?? code).trim(), id: Date.now() + Math.random() });
+        return;
+      }
       if (tenderOpen) {
         if (code.trim())
           showToast({ kind: 'miss', title: 'Finish the payment first', subtitle: code.trim() });
@@ -226,15 +241,32 @@ export default function PointOfSaleScreen() {
       const retry = outcome.kind === 'miss' && whole ? scanOutcome(products, whole) : null;
       applyOutcome(retry && retry.kind !== 'miss' ? retry : outcome);
     },
-    [tenderOpen, applyOutcome, showToast],
+    [tenderOpen, returnFor, applyOutcome, showToast],
   );
   useBarcodeScanner(true, onWedgeScan);
 
-  const otherDialogOpen = !!adding || pickerOpen || cameraOpen || branchOpen || pinMode !== null || helpOpen;
+  const otherDialogOpen =
+    !!adding ||
+    pickerOpen ||
+    cameraOpen ||
+    branchOpen ||
+    pinMode !== null ||
+    helpOpen ||
+    shiftOpen ||
+    returnFor !== undefined;
+  // The owner may ask for an open shift before any sale: charging then opens the shift first.
+  const charge = () => {
+    if (!kiosk && !openShift && shiftRequired()) {
+      setShiftAsked(true);
+      setShiftOpen(true);
+      return;
+    }
+    setTenderOpen(true);
+  };
   useTillShortcuts({
     canPay: cart.lines.length > 0 && !tenderOpen && !otherDialogOpen,
     canHelp: !tenderOpen && !otherDialogOpen,
-    onPay: () => setTenderOpen(true),
+    onPay: charge,
     onHelp: () => setHelpOpen(true),
   });
 
@@ -267,7 +299,7 @@ export default function PointOfSaleScreen() {
       onEditLine={editLine}
       onPickCustomer={() => setPickerOpen(true)}
       onClearCustomer={() => dispatch({ type: 'customer', customer: null })}
-      onCharge={() => setTenderOpen(true)}
+      onCharge={charge}
       onClear={() => dispatch({ type: 'clear' })}
     />
   );
@@ -282,6 +314,16 @@ export default function PointOfSaleScreen() {
         onClick={() => setTab('sell')}
       />
       <NavButton label="Orders" icon="receipt" current={tab === 'orders'} onClick={() => setTab('orders')} />
+      {!kiosk ? (
+        <>
+          <NavButton
+            label={openShift ? 'Shift' : 'Open shift'}
+            icon="cash"
+            onClick={() => setShiftOpen(true)}
+          />
+          <NavButton label="Returns" icon="refresh" onClick={() => setReturnFor(null)} />
+        </>
+      ) : null}
       <NavButton
         label="Customers"
         icon="users"
@@ -393,7 +435,7 @@ export default function PointOfSaleScreen() {
             scan={lastScan}
           />
         ) : tab === 'orders' ? (
-          <OrdersTab />
+          <OrdersTab onReturn={(id) => setReturnFor(id)} />
         ) : (
           <CustomersTab
             selected={cart.customer}
@@ -427,6 +469,30 @@ export default function PointOfSaleScreen() {
       ) : null}
 
       <TillHelp open={helpOpen} onClose={() => setHelpOpen(false)} />
+      {!kiosk ? (
+        <ShiftDialog
+          open={shiftOpen}
+          reason={shiftAsked ? 'required' : null}
+          onClose={() => {
+            setShiftOpen(false);
+            setShiftAsked(false);
+          }}
+        />
+      ) : null}
+      {returnFor !== undefined ? (
+        <ReturnDialog
+          key={returnFor ?? 'find'}
+          // Stepped aside while the camera reads the receipt, keeping what was chosen.
+          open={!cameraOpen}
+          orderId={returnFor}
+          scanned={returnScan}
+          onCamera={() => setCameraOpen(true)}
+          onClose={() => {
+            setReturnFor(undefined);
+            setReturnScan(null);
+          }}
+        />
+      ) : null}
 
       {adding ? (
         <AddDialog
@@ -461,7 +527,15 @@ export default function PointOfSaleScreen() {
         onComplete={resetSale}
         onPaymentInFlight={onPaymentInFlight}
       />
-      <CameraScannerModal visible={cameraOpen} onClose={() => setCameraOpen(false)} onScan={onScan} />
+      <CameraScannerModal
+        visible={cameraOpen}
+        onClose={() => setCameraOpen(false)}
+        onScan={
+          returnFor !== undefined
+            ? (code: string) => setReturnScan({ code: code.trim(), id: Date.now() + Math.random() })
+            : onScan
+        }
+      />
       <BranchChooser open={branchOpen} onClose={() => setBranchOpen(false)} />
       {pinMode ? (
         <KioskPinModal mode={pinMode} onClose={() => setPinMode(null)} onDone={() => setPinMode(null)} />

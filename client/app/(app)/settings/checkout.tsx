@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { CheckoutSettingsScreen } from './components/CheckoutScreens';
 
-export default function CheckoutSettingsScreen() {
-  return <Placeholder title="Checkout settings" />;
+export default function CheckoutSettings() {
+  return <CheckoutSettingsScreen />;
 }

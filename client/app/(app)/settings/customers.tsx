@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { CustomerSettingsScreen } from './components/CheckoutScreens';
 
-export default function CustomerSettingsScreen() {
-  return <Placeholder title="Customer settings" />;
+export default function CustomerSettings() {
+  return <CustomerSettingsScreen />;
 }

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { ShippingScreen } from './components/ShippingScreen';
 
-export default function ShippingDeliveryScreen() {
-  return <Placeholder title="Shipping & delivery" />;
+export default function ShippingDelivery() {
+  return <ShippingScreen />;
 }

@@ -1,5 +1,5 @@
-import { Placeholder } from '../../lib/Placeholder';
+import { WhatsAppRecipientsScreen } from './components/WhatsAppRecipientsScreen';
 
-export default function WhatsAppRecipientsScreen() {
-  return <Placeholder title="WhatsApp recipients" />;
+export default function WhatsAppRecipients() {
+  return <WhatsAppRecipientsScreen />;
 }

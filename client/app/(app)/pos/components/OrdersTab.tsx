@@ -22,6 +22,9 @@ import {
   timeText,
   type SalesFilter,
 } from '../../../../services/till/sales';
+import { refundState, refundStateLabel } from '../../../../services/till/returns';
+import { reprintOrder } from '../../../../stores/tender';
+import { useTillShift } from '../../../../stores/tillShift';
 import { itemsText } from '../model';
 import { SyncEmpty } from './SyncEmpty';
 import { TillIcon, type TillIconName } from './icons';
@@ -75,10 +78,21 @@ function SaleRow({ sale, onOpen }: { sale: Order; onOpen: () => void }) {
   );
 }
 
-function SaleDetail({ id, onClose }: { id: string; onClose: () => void }) {
+function SaleDetail({
+  id,
+  onClose,
+  onReturn,
+}: {
+  id: string;
+  onClose: () => void;
+  onReturn: (orderId: string) => void;
+}) {
   // Follows the row live, so a sale that syncs meanwhile shows its new number and receipt state.
   const sale = useSyncedTable('orders', (rows) => rows.find((o) => o._id === id) ?? null);
+  const refunds = useSyncedTable('refunds');
+  const saleRefunds = refunds.filter((r) => r.order_id === id && !r.deleted_at);
   const [copied, setCopied] = useState(false);
+  const [printNotice, setPrintNotice] = useState('');
   useEffect(() => {
     if (!copied) return;
     const t = setTimeout(() => setCopied(false), 2000);
@@ -110,7 +124,29 @@ function SaleDetail({ id, onClose }: { id: string; onClose: () => void }) {
             data-tone="success"
           >{`${methodLabel(method)}${sale.payment?.status === 'paid' ? ' · paid' : ''}`}</span>
           {sale.location_name ? <span className="pos-pill">{sale.location_name}</span> : null}
+          {refundStateLabel(refundState(sale, refunds)) ? (
+            <span className="pos-pill">{refundStateLabel(refundState(sale, refunds))}</span>
+          ) : null}
         </div>
+        <div className="pos-filters">
+          <button
+            type="button"
+            className="pos-chip"
+            onClick={() => void reprintOrder(sale).then(setPrintNotice)}
+          >
+            Reprint receipt
+          </button>
+          {sale.payment?.status === 'paid' ? (
+            <button type="button" className="pos-chip" onClick={() => onReturn(sale._id)}>
+              Return items
+            </button>
+          ) : null}
+        </div>
+        {printNotice ? (
+          <p className="pos-error" role="alert">
+            {printNotice}
+          </p>
+        ) : null}
         <h3>Items</h3>
         {sale.items?.length ? (
           <dl>
@@ -179,6 +215,43 @@ function SaleDetail({ id, onClose }: { id: string; onClose: () => void }) {
             </dl>
           </>
         ) : null}
+        {sale.payments && sale.payments.length > 1 ? (
+          <>
+            <h3>Paid by</h3>
+            <dl>
+              {sale.payments.map((p, i) => (
+                <div key={i} style={{ display: 'contents' }}>
+                  <dt>{`${methodLabel(p.method)}${p.reference ? ` · ${p.reference}` : ''}`}</dt>
+                  <dd>{money(p.amount)}</dd>
+                </div>
+              ))}
+            </dl>
+          </>
+        ) : null}
+        {saleRefunds.length > 0 ? (
+          <>
+            <h3>Refunds</h3>
+            <ul className="pos-list" aria-label="Refunds">
+              {saleRefunds.map((r) => (
+                <li key={r._id} className="pos-return-line">
+                  <span>
+                    {`${money(r.amount)} · ${methodLabel(r.method)}`}
+                    <span className="pos-muted" style={{ display: 'block' }}>
+                      {r.credit_note_number ? `Credit note ${r.credit_note_number}` : 'Credit note pending'}
+                    </span>
+                  </span>
+                  <button
+                    type="button"
+                    className="pos-chip"
+                    onClick={() => void useTillShift.getState().printCreditNote(r, sale).then(setPrintNotice)}
+                  >
+                    Print credit note
+                  </button>
+                </li>
+              ))}
+            </ul>
+          </>
+        ) : null}
         <h3>Customer</h3>
         <dl>
           <dt>Name</dt>
@@ -230,7 +303,7 @@ function SaleDetail({ id, onClose }: { id: string; onClose: () => void }) {
   );
 }
 
-export function OrdersTab() {
+export function OrdersTab({ onReturn }: { onReturn: (orderId: string) => void }) {
   const rows = useSyncedTable('orders');
   const status = useSyncStatus();
   const [filter, setFilter] = useState<SalesFilter>('all');
@@ -340,7 +413,16 @@ export function OrdersTab() {
           {`Load ${Math.min(SALES_PAGE, remaining)} older`}
         </button>
       ) : null}
-      {openId ? <SaleDetail id={openId} onClose={() => setOpenId(null)} /> : null}
+      {openId ? (
+        <SaleDetail
+          id={openId}
+          onClose={() => setOpenId(null)}
+          onReturn={(orderId) => {
+            setOpenId(null);
+            onReturn(orderId);
+          }}
+        />
+      ) : null}
     </div>
   );
 }

@@ -53,7 +53,7 @@ export function ensureTillStyles(): void {
 .pos-search{width:100%;box-sizing:border-box;height:44px;border:1px solid ${colors.border};border-radius:${px(radii.md)};padding:0 ${s(3)};font:inherit;font-size:${fs(3)};background:${colors.surface};}
 .pos-chips{display:flex;gap:${s(2)};overflow-x:auto;padding-bottom:${s(1)};scrollbar-width:none;}
 .pos-chip{flex:none;border:1px solid ${colors.border};background:${colors.surface};border-radius:${px(radii.full)};padding:${s(1)} ${s(3)};font-size:${fs(2)};font-weight:${fontWeights.semibold};cursor:pointer;color:${colors.text};}
-.pos-chip[aria-pressed='true']{background:var(--pos-frame);border-color:var(--pos-frame);color:var(--pos-on-frame);}
+.pos-chip[aria-pressed='true'],.pos-chip[aria-checked='true']{background:var(--pos-frame, ${colors.text});border-color:var(--pos-frame, ${colors.text});color:var(--pos-on-frame, ${colors.white});}
 .pos-chip[data-out='true']{color:${colors.textSubdued};text-decoration:line-through;}
 .pos-grid-wrap{flex:1;overflow-y:auto;padding:${s(3)};}
 .pos-grid{display:grid;gap:${px(GRID_GAP)};align-content:start;}
@@ -125,6 +125,11 @@ export function ensureTillStyles(): void {
 .pos-detail dl{display:grid;grid-template-columns:auto 1fr;gap:${s(1)} ${s(3)};margin:0;}
 .pos-detail dt{color:${colors.textSubdued};}
 .pos-detail dd{margin:0;text-align:right;}
+.pos-shift-figures{display:grid;grid-template-columns:auto 1fr;gap:${s(1)} ${s(3)};margin:0;}
+.pos-shift-figures dt{color:${colors.textSubdued};}
+.pos-shift-figures dd{margin:0;text-align:right;}
+.pos-count-grid{display:grid;grid-template-columns:repeat(3,minmax(0,1fr));gap:${s(2)};}
+.pos-return-line{display:grid;grid-template-columns:1fr auto;align-items:center;gap:${s(2)};padding:${s(2)} 0;border-bottom:1px solid ${colors.border};}
 .pos-detail h3{font-size:${fs(1)};text-transform:uppercase;letter-spacing:.06em;color:${colors.textSubdued};margin:${s(3)} 0 ${s(1)};}
 .pos-filters{display:flex;gap:${s(2)};flex-wrap:wrap;align-items:center;}
 .pos-chip,.pos-link,.pos-floating button{min-height:44px;min-width:44px;}

@@ -1,0 +1,3 @@
+export { InvoiceStatusBadge } from './StatusBadge';
+export { InvoiceDocument } from './InvoiceDocument';
+export { ensureInvoiceStyles } from './styles';
