@@ -87,6 +87,17 @@ step build-cloud scripts/build.sh cloud
 step build-host scripts/build.sh host
 
 ctest_suite cloud build/cloud
+# The same cloud suite on PostgreSQL: a throw-away server in a temporary folder, each test in a
+# schema of its own; stopped afterwards whatever the outcome.
+pg_dir=$(mktemp -d)
+trap 'scripts/pg_server.sh stop "$pg_dir"; rm -rf "$pg_dir"' EXIT
+if pg_url=$(scripts/pg_server.sh start "$pg_dir"); then
+  ctest_suite cloud-postgresql build/cloud env TENDORA_TEST_DATABASE="$pg_url"
+else
+  echo "== cloud-postgresql: the PostgreSQL server did not start"
+  tally cloud-postgresql 0 1
+fi
+scripts/pg_server.sh stop "$pg_dir"
 ctest_suite host build/host xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session --
 vitest_suite client-unit vitest.config.ts
 vitest_suite client-e2e vitest.e2e.config.ts

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "seed.hpp"
+#include "test_database.hpp"
 
 namespace tendora::fuzz {
 
@@ -19,6 +20,7 @@ Service make() {
   Config config;
   config.port = 0;
   config.data_dir = dir;
+  config.database = test::test_database_url();
   config.dev = true;
   config.password_iterations = 1000;
   config.payment_delay_ms = 3600000;
@@ -38,7 +40,7 @@ Service make() {
     auto a = db.prepare("SELECT id, shop, token_version FROM accounts WHERE owner=1 LIMIT 1");
     if (!a.step()) std::abort();
     s.owner_token = s.app->issue_token(a.text(0), a.text(1), true, a.integer(2));
-    auto ids = db.prepare("SELECT id FROM docs GROUP BY tbl ORDER BY tbl LIMIT 32");
+    auto ids = db.prepare("SELECT MIN(id) FROM docs GROUP BY tbl ORDER BY tbl LIMIT 32");
     while (ids.step()) s.record_ids.push_back(ids.text(0));
     auto top = db.prepare("SELECT IFNULL(MAX(stamp), 0) FROM docs");
     top.step();

@@ -272,7 +272,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
   if (created) ::chmod(app->config.data_dir.c_str(), 0700);
   TRY(secret, load_secret(app->config.data_dir));
   app->secret_ = std::move(secret);
-  TRY(store, Store::open(app->config.data_dir + "/tendora.db"));
+  TRY(store, Store::open(app->config.database.empty() ? app->config.data_dir + "/tendora.db" : app->config.database));
   app->store = std::move(store);
   if (!app->config.dev) {
     // Delivered messages carry codes and links in the clear; only a development service keeps them.
@@ -286,6 +286,10 @@ Result<std::unique_ptr<App>> App::create(Config config) {
     for (const auto& [shop, table] : changed)
       if (is_sync_table(table)) self->feed.publish(shop, table);
   };
+  // Sales pushed to another process on the same database reach this one's event streams too.
+  TRY_STATUS(app->store->listen([self](const std::string& shop, const std::string& table) {
+    if (is_sync_table(table)) self->feed.publish(shop, table);
+  }));
   app->store->after_write = [self](WriteTx& tx, const std::string& shop, const std::string& table, const json* before,
                                    const json& after) {
     keep_customer_figures(tx, shop, table, before, after);
@@ -332,6 +336,7 @@ Result<std::unique_ptr<App>> App::create(Config config) {
 App::~App() {
   stop();
   if (workers_) workers_->stop();
+  if (store) (void)store->listen(nullptr);  // before the feed it publishes to goes
 }
 
 Result<int> App::bind() {

@@ -16,6 +16,7 @@
 
 #include "domain/clock.hpp"
 #include "domain/sync_rules.hpp"
+#include "store/postgres.hpp"
 #include "store/sqlite.hpp"
 
 extern char** environ;
@@ -24,10 +25,8 @@ namespace tendora {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string database_location(const Config& config) { return config.data_dir + "/tendora.db"; }
-
-bool is_postgres_url(const std::string& database) {
-  return database.starts_with("postgresql://") || database.starts_with("postgres://");
+std::string database_location(const Config& config) {
+  return config.database.empty() ? config.data_dir + "/tendora.db" : config.database;
 }
 
 namespace {
@@ -55,7 +54,7 @@ Stmt prepare(sqlite3* db, std::string_view sql) {
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &s, nullptr) != SQLITE_OK)
     throw std::runtime_error(std::string("storage error: ") + sqlite3_errmsg(db));
-  return Stmt(s);
+  return sqlite_stmt(s);
 }
 
 // Every page of `from` into `to`, in one pass; a reader of `from` in WAL mode never blocks its writers.

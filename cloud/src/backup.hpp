@@ -15,9 +15,9 @@
 
 namespace tendora {
 
-// The database the service keeps: the SQLite file in the data directory.
+// The database the service keeps: the PostgreSQL URL it was given, else the SQLite file in the
+// data directory.
 std::string database_location(const Config& config);
-bool is_postgres_url(const std::string& database);
 
 // Writes a complete copy of the database to `file`, through a temporary file and a rename, so a
 // failed backup never leaves a partial file under that name. Answers the file written.

@@ -17,10 +17,13 @@ std::string usage() {
          "                     [--payment-delay-ms N] [--payment-outcome paid|failed|manual]\n"
          "                     [--etims-delay-ms N] [--threads N] [--whatsapp simulator|off]\n"
          "                     [--assistant-url URL] [--assistant-model NAME] [--assistant-timeout-ms N]\n"
+         "                     [--database postgresql://...]\n"
          "                     [--tls-cert FILE --tls-key FILE]\n"
          "                     [--backup-dir DIR [--backup-time HH:MM] [--backup-keep N]]\n"
-         "       tendora-cloud backup FILE [--data-dir DIR]\n"
-         "       tendora-cloud restore FILE [--data-dir DIR]\n";
+         "       tendora-cloud backup FILE [--data-dir DIR | --database URL]\n"
+         "       tendora-cloud restore FILE [--data-dir DIR | --database URL]\n"
+         "Without --database the records are kept in DIR/tendora.db (SQLite). A PostgreSQL password\n"
+         "is best left out of the URL: PGPASSWORD or ~/.pgpass keep it out of the process list.\n";
 }
 
 namespace {
@@ -92,6 +95,10 @@ Result<Config> parse_flags(int argc, char** argv) {
     } else if (flag == "--etims-delay-ms") {
       TRY(n, to_int(flag, v, 0, 3600000));
       c.etims_delay_ms = n;
+    } else if (flag == "--database") {
+      if (!v.starts_with("postgresql://") && !v.starts_with("postgres://"))
+        return bad_request("--database accepts a postgresql:// URL");
+      c.database = v;
     } else if (flag == "--assistant-url") {
       if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
         return bad_request("--assistant-url needs an http:// or https:// address");

@@ -13,6 +13,7 @@ struct Config {
   std::string data_dir;  // default: $XDG_DATA_HOME/tendora-cloud, else ~/.local/share/tendora-cloud
   std::vector<std::string> allowed_origins = {"tendora://app", "http://127.0.0.1:5173", "http://localhost:5173",
                                               "http://127.0.0.1:4173", "http://localhost:4173"};
+  std::string database;    // a postgresql:// URL; default: the SQLite file in data_dir
   std::string seed;        // "" or "demo"
   std::string static_dir;  // serve the built web client from here when set
   std::string public_url;  // receipt and checkout links; default http://HOST:PORT once bound

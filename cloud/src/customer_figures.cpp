@@ -19,7 +19,7 @@ CustomerFigures figures_from_orders(Db& db, const std::string& shop, const std::
   // The expression matches the orders_by_customer index.
   auto s = db.prepare(
       "SELECT IFNULL(json_extract(body,'$.status'),''), IFNULL(json_extract(body,'$.payment.status'),''), "
-      "IFNULL(CAST(json_extract(body,'$.total') AS REAL),0), created_at, IFNULL(json_extract(body,'$.cancelled'),0) "
+      "IFNULL(CAST(json_extract(body,'$.total') AS REAL),0), created_at, IFNULL(json_extract(body,'$.cancelled'),'0') "
       "FROM docs WHERE shop=?1 AND tbl='orders' AND deleted=0 AND "
       "IFNULL(json_extract(body,'$.customer._id'), json_extract(body,'$.user_id'))=?2");
   s.bind(1, shop).bind(2, customer);

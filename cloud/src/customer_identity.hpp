@@ -5,7 +5,7 @@
 #include <string>
 
 #include "domain/result.hpp"
-#include "store/sqlite.hpp"
+#include "store/db.hpp"
 
 namespace tendora {
 

@@ -1,6 +1,7 @@
 // Backups and restores of the service's database, and the daily backup's schedule and pruning.
 #include "backup.hpp"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ std::string read_file(const fs::path& p) {
 
 class BackupTest : public CloudTest {
  protected:
+  // The file copies are SQLite's; a PostgreSQL dump covers the whole database, not one test's schema.
+  void configure(Config& c) override { c.database.clear(); }
   std::string database() const { return (dir_ / "tendora.db").string(); }
 
   // Stops the service, runs `offline` on its data directory, and starts it again there.

@@ -1,6 +1,7 @@
 #include "http_fixture.hpp"
 
 #include "seed.hpp"
+#include "test_database.hpp"
 
 namespace tendora::test {
 
@@ -10,6 +11,7 @@ void CloudTest::SetUp() {
   Config config;
   config.port = 0;
   config.data_dir = dir_.string();
+  config.database = test_database_url();
   config.password_iterations = 1000;  // the rule is tested; the cost is not
   config.etims_delay_ms = 0;
   config.payment_delay_ms = 300;

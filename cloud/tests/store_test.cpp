@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "domain/crypto.hpp"
+#include "test_database.hpp"
 
 namespace tendora {
 namespace {
@@ -16,7 +17,7 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/tendora-store-test-XXXXXX";
     dir_ = mkdtemp(tmpl);
-    auto s = Store::open((dir_ / "t.db").string());
+    auto s = Store::open(test::test_store_target(dir_.string()));
     ASSERT_TRUE(s.ok());
     store_ = std::move(*s);
   }

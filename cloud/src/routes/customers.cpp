@@ -41,7 +41,7 @@ Book load_book(Db& db, const std::string& shop) {
   auto s = db.prepare(
       "SELECT IFNULL(json_extract(body,'$.customer._id'), json_extract(body,'$.user_id')), "
       "IFNULL(json_extract(body,'$.status'),''), IFNULL(json_extract(body,'$.payment.status'),''), "
-      "IFNULL(CAST(json_extract(body,'$.total') AS REAL),0), created_at, IFNULL(json_extract(body,'$.cancelled'),0) "
+      "IFNULL(CAST(json_extract(body,'$.total') AS REAL),0), created_at, IFNULL(json_extract(body,'$.cancelled'),'0') "
       "FROM docs WHERE shop=?1 AND tbl='orders' AND deleted=0");
   s.bind(1, shop);
   while (s.step()) {

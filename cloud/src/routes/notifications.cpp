@@ -19,7 +19,7 @@ constexpr int64_t kShopOffsetMs = int64_t{3} * 3600000;
 int64_t unread_count(Db& db, const std::string& shop) {
   auto s = db.prepare(
       "SELECT COUNT(*) FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
-      "IFNULL(json_extract(body,'$.is_read'),0) = 0");
+      "IFNULL(CAST(json_extract(body,'$.is_read') AS TEXT),'0') = '0'");
   s.bind(1, shop);
   s.step();
   return s.integer(0);
@@ -206,7 +206,7 @@ json daily_sales(Db& db, const std::string& shop, int days) {
   auto s = db.prepare(
       "SELECT created_at, IFNULL(CAST(json_extract(body,'$.total') AS REAL),0) FROM docs WHERE shop=?1 AND "
       "tbl='orders' AND deleted=0 AND created_at>=?2 AND json_extract(body,'$.payment.status')='paid' AND "
-      "IFNULL(json_extract(body,'$.cancelled'),0)=0");
+      "IFNULL(CAST(json_extract(body,'$.cancelled') AS TEXT),'0')='0'");
   s.bind(1, shop).bind(2, iso_ms(from));
   while (s.step()) {
     const auto at = parse_iso(s.text(0));
@@ -275,7 +275,7 @@ void add_notification_routes(App& app) {
       if (all) {
         auto s = tx.db().prepare(
             "SELECT id FROM docs WHERE shop=?1 AND tbl='notifications' AND deleted=0 AND "
-            "IFNULL(json_extract(body,'$.is_read'),0) = 0");
+            "IFNULL(CAST(json_extract(body,'$.is_read') AS TEXT),'0') = '0'");
         s.bind(1, c.shop());
         std::vector<std::string> unread;
         while (s.step()) unread.push_back(s.text(0));

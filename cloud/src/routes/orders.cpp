@@ -17,10 +17,11 @@ const Need kOrders = any_of({"manage_orders"});
 
 // Fixed SQL conditions over an order's body; values only ever arrive as bound parameters.
 constexpr const char* kCancelled =
-    "(IFNULL(json_extract(body,'$.cancelled'),0)=1 OR IFNULL(json_extract(body,'$.status'),'') IN "
+    "(IFNULL(CAST(json_extract(body,'$.cancelled') AS TEXT),'0')='1' OR IFNULL(json_extract(body,'$.status'),'') IN "
     "('cancelled','canceled'))";
 constexpr const char* kArchived =
-    "(IFNULL(json_extract(body,'$.archived'),0)=1 OR IFNULL(json_extract(body,'$.status'),'')='archived')";
+    "(IFNULL(CAST(json_extract(body,'$.archived') AS TEXT),'0')='1' OR "
+    "IFNULL(json_extract(body,'$.status'),'')='archived')";
 constexpr const char* kStatus = "IFNULL(json_extract(body,'$.status'),'')";
 constexpr const char* kPayment = "IFNULL(json_extract(body,'$.payment.status'),'')";
 

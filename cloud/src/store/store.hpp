@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "domain/result.hpp"
-#include "store/sqlite.hpp"
+#include "store/db.hpp"
 
 namespace tendora {
 
@@ -78,7 +78,10 @@ class WriteTx {
 
 class Store {
  public:
-  static Result<std::unique_ptr<Store>> open(const std::string& path);
+  // `target` is a SQLite file's path or a postgresql:// URL.
+  static Result<std::unique_ptr<Store>> open(const std::string& target);
+  ~Store();
+  const char* engine() const { return postgres_ ? "postgresql" : "sqlite"; }
 
   // Runs f(Db&) inside a read transaction on a pooled connection (callable from any thread).
   template <typename F>
@@ -88,20 +91,22 @@ class Store {
     return f(*lease.db);
   }
 
-  // Runs f(WriteTx&) as the only writer; commits when f returns a value (or a successful
-  // Result), rolls back on an error Result or an exception. Change listeners hear of the
-  // touched sync tables after the commit. Callable from any thread.
+  // Runs f(WriteTx&) as the only writer of the database; commits when f returns a value (or a
+  // successful Result), rolls back on an error Result or an exception. Change listeners hear of
+  // the touched sync tables after the commit. Callable from any thread.
   template <typename F>
   auto write(F&& f) {
     std::set<std::pair<std::string, std::string>> changed;
     auto out = [&] {
-      std::lock_guard lock(write_mutex_);
-      Transaction tx(*writer_);
-      WriteTx w(*writer_, &after_write);
+      WriterLease lease(*this);
+      Db& db = *lease.db;
+      Transaction tx(db);
+      WriteTx w(db, &after_write);
       auto r = f(w);
       if constexpr (requires { r.ok(); }) {
         if (!r.ok()) return r;
       }
+      announce(db, w.changed());
       tx.commit();
       changed = w.changed();
       return r;
@@ -111,6 +116,9 @@ class Store {
   }
 
   std::function<void(const std::set<std::pair<std::string, std::string>>&)> on_change;
+  // Hears, on its own thread, the tables other processes on the same database changed, until
+  // called again (null stops). Does nothing for an engine that serves one process.
+  Result<bool> listen(std::function<void(const std::string& shop, const std::string& table)> heard);
   // Keeps figures derived from other rows (a customer's order totals) in step with each write.
   AfterWrite after_write;
 
@@ -121,8 +129,20 @@ class Store {
     Store& store;
     std::unique_ptr<Db> db;
   };
-  std::string path_;
+  // SQLite's one writer connection under the process's lock; otherwise a pooled connection.
+  struct WriterLease {
+    explicit WriterLease(Store& s);
+    std::unique_lock<std::mutex> lock;
+    std::optional<Lease> pooled;
+    Db* db = nullptr;
+  };
+  Result<std::unique_ptr<Db>> connect() const;
+  void announce(Db& db, const std::set<std::pair<std::string, std::string>>& changed) const;
+  std::string target_;
+  bool postgres_ = false;
+  std::string origin_;  // marks this process's own announcements
   std::unique_ptr<Db> writer_;
+  std::unique_ptr<Subscription> subscription_;
   std::mutex write_mutex_;
   std::mutex pool_mutex_;
   std::vector<std::unique_ptr<Db>> pool_;
