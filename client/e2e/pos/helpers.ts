@@ -68,16 +68,13 @@ export async function shot(page: Page, name: string): Promise<void> {
 }
 
 /**
- * Types a code as a keyboard-wedge scanner does: a few milliseconds per key, then Enter. The page is
- * let go idle first, so a busy test machine's pauses between injected keys are not mistaken for a
- * person typing (a real scanner's keys carry their own times).
+ * Types a code as a keyboard-wedge scanner does: a few milliseconds per key, then Enter. The page
+ * draws two frames first (any long task has ended), so a busy test machine's pauses between injected
+ * keys are not mistaken for a person typing (a real scanner's keys carry their own times).
  */
 export async function wedgeScan(page: Page, code: string): Promise<void> {
   await page.evaluate(
-    () =>
-      new Promise<void>((done) =>
-        requestIdleCallback(() => requestIdleCallback(() => done()), { timeout: 1000 }),
-      ),
+    () => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
   );
   await page.keyboard.type(code, { delay: 5 });
   await page.keyboard.press('Enter');
